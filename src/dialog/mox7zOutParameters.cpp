@@ -1,0 +1,49 @@
+#include "mox7zOutParameters.h"
+
+#include <string>
+
+bool OutValueText(const PROPVARIANT &Value, std::wstring &Text) {
+  switch (Value.vt) {
+    case VT_EMPTY: return false;
+    case VT_BSTR: Text = Value.bstrVal ? Value.bstrVal : L""; break;
+    case VT_BOOL: Text = Value.boolVal ? L"True" : L"False"; break;
+    case VT_UI4: Text = std::to_wstring(Value.ulVal); break;
+    case VT_UI8: Text = std::to_wstring(static_cast<std::int64_t>(Value.uhVal.QuadPart)); break;
+    default: Text = L"(?)"; break;
+  }
+  return true;
+}
+
+namespace {
+
+// Output mode for the duration of one walk, switched off also when the walk fails.
+class OutputModeScope {
+ public:
+  explicit OutputModeScope(const TmoxParameterSetPtr &set) : FSet(set) { FSet.SetOutputMode(true); }
+  ~OutputModeScope() { FSet.SetOutputMode(false); }
+  OutputModeScope(const OutputModeScope &) = delete;
+  OutputModeScope &operator=(const OutputModeScope &) = delete;
+
+ private:
+  const TmoxParameterSetPtr &FSet;
+};
+
+}  // namespace
+
+std::wstring BuildOutParameters(ICompressParameterSet *Set) {
+  const TmoxParameterSetPtr set(CheckPointer(Set));
+  std::wstring text;
+  const OutputModeScope outputMode(set);
+  const UINT32 count = set.GetCount();
+  for (UINT32 i = 0; i < count; ++i) {
+    const TmoxParameterPtr p = set.QueryParameter(i);
+    if ((p.GetFlags() & (CPF_ACTIVE | CPF_ENABLED)) != (CPF_ACTIVE | CPF_ENABLED)) continue;
+    const wchar_t *name = p.GetName();
+    if (!name || !*name) continue;
+    std::wstring value;
+    if (!OutValueText(p.GetValue(), value)) continue;
+    if (!text.empty()) text += L' ';
+    text.append(name).append(L"=").append(value);
+  }
+  return text;
+}

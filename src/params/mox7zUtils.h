@@ -1,0 +1,288 @@
+// mox7zUtils: the layer every COM-style object stands on.
+//
+// - TmoxInterfacedObject: an atomically reference-counted object that starts at 0 and destroys
+//   itself when the count returns to 0. Its interfaces are TmoxInterfaceSlot members whose
+//   function tables are static thunk tables.
+// - The error convention: inside the system failures are exceptions (EOleSysError carries an
+//   HRESULT); every interface thunk catches at its boundary with ExceptionToHResult.
+// - The PROPVARIANT helpers that clear, convert and read parameter values.
+//
+//   TmoxPropVariant v;
+//   CheckHResult(PropConvert(source, VT_UI4, v));   // E_INVALIDARG raises
+//   std::uint32_t n = v->ulVal;
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "moxTypes.h"
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+// A silent cancellation.
+class EAbort : public std::exception {
+ public:
+  const char *what() const noexcept override { return "Operation aborted"; }
+};
+
+// A failed HRESULT; raised with an empty message, only the code matters.
+class EOleSysError : public std::exception {
+ public:
+  explicit EOleSysError(HRESULT code) noexcept : ErrorCode(code) {}
+  const char *what() const noexcept override { return ""; }
+  HRESULT ErrorCode;
+};
+
+// An operating-system error: a Win32 code on Windows, errno (or a code of src/platform) on Linux.
+class EOSError : public std::exception {
+ public:
+  explicit EOSError(std::uint32_t code) noexcept : ErrorCode(code) {}
+  const char *what() const noexcept override { return "Operating system error"; }
+  std::uint32_t ErrorCode;
+};
+
+// An argument the callee refuses.
+class EArgumentError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// A null pointer where an out-parameter was expected (CheckPointer).
+class EInvalidPointer : public std::exception {
+ public:
+  const char *what() const noexcept override { return "Invalid pointer operation"; }
+};
+
+// Text that is not the number it should be (PropToInt64).
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void RaiseHResult(HRESULT code);
+
+// Raises EOleSysError for a failure code; success codes (S_FALSE included) pass through.
+inline HRESULT CheckHResult(HRESULT code) {
+  if (FAILED(code)) RaiseHResult(code);
+  return code;
+}
+
+template <class T>
+T *CheckPointer(T *p) {
+  if (!p) throw EInvalidPointer();
+  return p;
+}
+
+// The HRESULT an exception stands for at an interface boundary.
+HRESULT ExceptionToHResult(const std::exception_ptr &e) noexcept;
+// The same for the exception being handled; call it inside catch (...).
+inline HRESULT CurrentExceptionToHResult() noexcept { return ExceptionToHResult(std::current_exception()); }
+
+// ---------------------------------------------------------------------------------------------
+// Reference-counted objects and their interfaces
+
+// One interface an object implements: the binary face a caller sees (its first member points at
+// the function table) followed by the object behind it, which the thunks find with From.
+template <class Interface, class Owner>
+struct TmoxInterfaceSlot {
+  Interface Face;
+  Owner *Self;
+
+  template <class Vtbl>
+  TmoxInterfaceSlot(const Vtbl *table, Owner *self) noexcept : Face{table}, Self(self) {}
+  TmoxInterfaceSlot(const TmoxInterfaceSlot &) = delete;
+  TmoxInterfaceSlot &operator=(const TmoxInterfaceSlot &) = delete;
+
+  Interface *Get() noexcept { return &Face; }
+  // Any interface pointer handed out from this slot (a parent interface included) leads back here.
+  template <class Any>
+  static Owner *From(Any *face) noexcept {
+    return reinterpret_cast<TmoxInterfaceSlot *>(face)->Self;
+  }
+};
+
+class TmoxInterfacedObject {
+ public:
+  TmoxInterfacedObject(const TmoxInterfacedObject &) = delete;
+  TmoxInterfacedObject &operator=(const TmoxInterfacedObject &) = delete;
+
+  ULONG AddRef() noexcept;
+  // Destroys the object when the count returns to 0.
+  ULONG Release() noexcept;
+  LONG RefCount() const noexcept { return FRefCount.load(); }
+
+  // S_OK with Obj set and one reference added, or E_NOINTERFACE with Obj null. Subclasses
+  // override it to refuse interfaces they list but do not offer.
+  virtual HRESULT QueryInterface(const GUID &iid, void **obj);
+
+ protected:
+  TmoxInterfacedObject() = default;
+  virtual ~TmoxInterfacedObject() = default;
+  // Runs once, with the object still whole, when the last reference is released.
+  virtual void BeforeDestruction() {}
+
+  // The table of implemented interfaces: the interface pointer for IID, or null.
+  virtual void *FindInterface(const GUID &iid) noexcept = 0;
+
+ private:
+  std::atomic<LONG> FRefCount{0};
+};
+
+// An owning reference to an object of ours (not through an interface table).
+template <class T>
+class TmoxRef {
+ public:
+  TmoxRef() noexcept = default;
+  TmoxRef(T *p) noexcept : FPtr(p) {  // NOLINT: implicit, like an interface assignment
+    if (FPtr) FPtr->AddRef();
+  }
+  TmoxRef(const TmoxRef &o) noexcept : TmoxRef(o.FPtr) {}
+  TmoxRef(TmoxRef &&o) noexcept : FPtr(o.FPtr) { o.FPtr = nullptr; }
+  template <class U>
+  TmoxRef(TmoxRef<U> o) noexcept : FPtr(o.Detach()) {}
+  ~TmoxRef() { Reset(); }
+  TmoxRef &operator=(TmoxRef o) noexcept {
+    std::swap(FPtr, o.FPtr);
+    return *this;
+  }
+
+  void Reset() noexcept {
+    if (T *p = FPtr) {
+      FPtr = nullptr;
+      p->Release();
+    }
+  }
+  // Hands the reference over to the caller.
+  T *Detach() noexcept {
+    T *p = FPtr;
+    FPtr = nullptr;
+    return p;
+  }
+  T *Get() const noexcept { return FPtr; }
+  T *operator->() const noexcept { return FPtr; }
+  T &operator*() const noexcept { return *FPtr; }
+  explicit operator bool() const noexcept { return FPtr != nullptr; }
+
+ private:
+  T *FPtr = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// PROPVARIANT helpers
+
+// Releases V's content and sets V.vt to VT_EMPTY; E_INVALIDARG (V untouched) for other types.
+HRESULT PropClear(PROPVARIANT &v) noexcept;
+// Dest := Source converted to VT_BSTR, VT_BOOL, VT_UI4 or VT_UI8. On E_INVALIDARG Dest is untouched.
+HRESULT PropConvert(const PROPVARIANT &source, VARTYPE type, PROPVARIANT &dest);
+HRESULT PropToString(const PROPVARIANT &v, std::wstring &s);
+HRESULT PropToInt64(const PROPVARIANT &v, std::int64_t &n);
+HRESULT PropToBoolean(const PROPVARIANT &v, bool &b);
+HRESULT PropToGUID(const PROPVARIANT &v, GUID &g);
+// True when S is "off", "no", "on" or "yes" (any case); B is then set, otherwise left alone.
+bool TextToBoolean(const wchar_t *s, bool &b);
+
+// An owned PROPVARIANT: cleared when replaced and when it goes out of scope.
+class TmoxPropVariant {
+ public:
+  TmoxPropVariant() noexcept : FValue{} {}
+  TmoxPropVariant(TmoxPropVariant &&o) noexcept : FValue(o.FValue) { o.FValue = PROPVARIANT{}; }
+  TmoxPropVariant &operator=(TmoxPropVariant &&o) noexcept {
+    std::swap(FValue, o.FValue);
+    return *this;
+  }
+  ~TmoxPropVariant() { PropClear(FValue); }
+
+  PROPVARIANT &operator*() noexcept { return FValue; }
+  const PROPVARIANT &operator*() const noexcept { return FValue; }
+  PROPVARIANT *operator->() noexcept { return &FValue; }
+  const PROPVARIANT *operator->() const noexcept { return &FValue; }
+  // Clears the old value first, so an out-parameter never leaks what was there.
+  PROPVARIANT *Put() noexcept {
+    PropClear(FValue);
+    return &FValue;
+  }
+
+ private:
+  PROPVARIANT FValue;
+};
+
+// An owned system string.
+class TmoxBstr {
+ public:
+  TmoxBstr() noexcept = default;
+  explicit TmoxBstr(const wchar_t *text);  // raises E_OUTOFMEMORY when allocation fails
+  TmoxBstr(const TmoxBstr &) = delete;
+  TmoxBstr &operator=(const TmoxBstr &) = delete;
+  ~TmoxBstr() { SysFreeString(FText); }
+  BSTR Get() const noexcept { return FText; }
+  BSTR Detach() noexcept {
+    BSTR t = FText;
+    FText = nullptr;
+    return t;
+  }
+
+ private:
+  BSTR FText = nullptr;
+};
+
+// Small constructors of borrowed values (no system string is allocated).
+inline PROPVARIANT PropUI4(std::uint32_t n) noexcept {
+  PROPVARIANT v{};
+  v.vt = VT_UI4;
+  v.ulVal = n;
+  return v;
+}
+inline PROPVARIANT PropUI8(std::uint64_t n) noexcept {
+  PROPVARIANT v{};
+  v.vt = VT_UI8;
+  v.uhVal.QuadPart = n;
+  return v;
+}
+inline PROPVARIANT PropBool(bool b) noexcept {
+  PROPVARIANT v{};
+  v.vt = VT_BOOL;
+  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+// The text stays owned by the caller; it must be a system string when the callee may ask its length.
+inline PROPVARIANT PropBstr(BSTR text) noexcept {
+  PROPVARIANT v{};
+  v.vt = VT_BSTR;
+  v.bstrVal = text;
+  return v;
+}
+
+// A GUID in the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper-case hexadecimal.
+std::wstring GUIDToString(const GUID &g);
+
+// A system string in static storage: fixed texts handed out as borrowed values (never freed),
+// with the length prefix a caller may read.
+template <std::size_t N>
+struct TmoxFixedBstr {
+  UINT ByteLength;
+  OLECHAR Text[N];
+
+  constexpr TmoxFixedBstr(const wchar_t (&text)[N]) noexcept
+      : ByteLength(static_cast<UINT>((N - 1) * sizeof(OLECHAR))), Text{} {
+    for (std::size_t i = 0; i < N; ++i) Text[i] = text[i];
+  }
+  BSTR Get() const noexcept { return const_cast<BSTR>(Text); }
+};
+
+// The growth rule of the program's dynamic lists: by 4 while the capacity is below 9, by 16 up to
+// 64, by a quarter above that.
+constexpr std::size_t GrowCapacity(std::size_t capacity) noexcept {
+  return capacity + (capacity > 64 ? capacity / 4 : capacity > 8 ? 16 : 4);
+}
+
+// Makes room for one more element by the growth rule.
+template <class T>
+void ReserveForAppend(std::vector<T> &list) {
+  if (list.size() == list.capacity()) list.reserve(GrowCapacity(list.capacity()));
+}

@@ -1,0 +1,94 @@
+// Text services on Linux: the user's locale from the environment (LC_ALL, LC_COLLATE, LANG).
+#include "moxText.h"
+
+#include <locale.h>
+#include <wchar.h>
+#include <wctype.h>
+
+namespace {
+
+locale_t UserLocale() {
+  static const locale_t locale = [] {
+    locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (!l) l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!l) l = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return l;
+  }();
+  return locale;
+}
+
+std::wstring Folded(const wchar_t *text, locale_t locale) {
+  std::wstring folded(text);
+  for (auto &c : folded) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale));
+  return folded;
+}
+
+}  // namespace
+
+int CompareTextLocale(const wchar_t *a, const wchar_t *b, bool ignoreCase) {
+  if (!a) a = L"";
+  if (!b) b = L"";
+  const locale_t locale = UserLocale();
+  if (ignoreCase) return wcscoll_l(Folded(a, locale).c_str(), Folded(b, locale).c_str(), locale);
+  const int r = wcscoll_l(a, b, locale);
+  // Collation may call distinct texts equal; only identical texts are equal case-sensitively.
+  return r != 0 ? r : wcscmp(a, b);
+}
+
+std::size_t Utf16Length(const wchar_t *text) noexcept {
+  std::size_t n = 0;
+  if (text)
+    for (; *text; ++text) n += static_cast<std::uint32_t>(*text) > 0xFFFF ? 2 : 1;
+  return n;
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    auto c = static_cast<std::uint32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::wstring Utf8ToWide(std::string_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    std::uint32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+    bool ok = extra >= 0 && i + extra < text.size() + (extra == 0 ? 1 : 0);
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto cb = static_cast<unsigned char>(text[i + k]);
+      if ((cb & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (cb & 0x3F);
+    }
+    if (!ok) {
+      out += static_cast<wchar_t>(0xFFFD);
+      ++i;
+      continue;
+    }
+    out += static_cast<wchar_t>(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::wstring AnsiToWide(const char *text) { return text ? Utf8ToWide(text) : std::wstring(); }
