@@ -1,0 +1,271 @@
+// mox7zDllParameters: the built-in parameter sets of the 7z format and of its classic methods.
+//
+// Classes in this file:
+//   Shared codec properties
+//     Tmox7zFormatCompressionLevel      level with "@Store" .. "@Ultra" (0, 1, 3, 5, 7, 9)
+//     Tmox7zFormatCompressionLevelEx    level that derives solid block size and threads
+//     TmoxSolidBlockSize                19 solid block sizes, key "s", bytes + "B" in output mode
+//     Tmox7zDictionarySizePropertyEx    dictionary written as bytes + "B" in output mode
+//     Tmox7zReadThreadsProperty         hidden "mt": the thread count for the encoder
+//   Method sets (the level drives every other parameter through a table)
+//     Tmox7zFormatLZMA2Codec, Tmox7zFormatLZMACodec, Tmox7zFormatPPMdCodec, Tmox7zFormatBZip2Codec
+//   The 7z format
+//     Tmox7zFormat                      methods as sub-sets; "x", "0", "qs", "he"
+//     Tmox7zCodecProxy                  a registry codec as a method (its set, or a dummy level)
+//
+// The fast codecs of the registry (ZSTD, Brotli, LZ4, LZ5, Lizard) are in mox7zFastCodecParameters.h.
+//
+//   TmoxRef<Tmox7zFormat> format = CreateParameterSet<Tmox7zFormat>();
+//   std::wstring text = BuildOutParameters(format->Interface());
+//   // x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=8 qs=on
+//   format->CodecsInfoInterface()->lpVtbl->SetCompressCodecsInfo2(format->CodecsInfoInterface(), registry);
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "mox7zArchiveProperties.h"
+#include "mox7zCreateObject.h"
+#include "mox7zParam.h"
+#include "moxSystem.h"
+
+// The 7-Zip class identifier of the 7z archive handler.
+constexpr GUID CLSID_7zFormat = {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
+// The 7z set's hidden level, which writes the selected method's level as "x".
+constexpr GUID CPID_FORMAT_COMPRESSION_LEVEL = {
+    0x5838D8F0, 0x9DE7, 0x40A3, {0x8D, 0xF6, 0x82, 0x35, 0xC5, 0xFC, 0x9E, 0x7D}};
+// The hidden "mt" parameter of the codec sets.
+constexpr GUID CPID_READ_THREADS = {0xD5EA68DA, 0x7170, 0x4CF2, {0xA0, 0x68, 0x86, 0x89, 0xB6, 0x33, 0x2A, 0xF6}};
+
+// The thread count a level chooses: the machine's processors, at most AMax.
+inline UINT32 CodecThreadCount(UINT32 AMax) { return std::min(GetProcessorCount(), AMax); }
+
+// ---------------------------------------------------------------------------------------------
+// Shared codec properties
+
+class Tmox7zFormatCompressionLevel : public Tmox7zCompressionLevelProperty {
+ public:
+  explicit Tmox7zFormatCompressionLevel(Tmox7zParameterSet &ASet);
+};
+
+// Every stored level sets the threads to min(processors, 8) and derives the solid block size
+// from the highest alias not above the level: index 1 gives 8 MB, index 2 32 MB, others 64 MB.
+// Subclasses only add their aliases.
+class Tmox7zFormatCompressionLevelEx : public Tmox7zCompressionLevelProperty {
+ public:
+  bool SetValue(const PROPVARIANT &Value) override;
+
+ protected:
+  explicit Tmox7zFormatCompressionLevelEx(Tmox7zParameterSet &ASet) : Tmox7zCompressionLevelProperty(ASet) {}
+};
+
+class TmoxSolidBlockSize : public Tmox7zSolidBlockProperty {
+ public:
+  explicit TmoxSolidBlockSize(Tmox7zParameterSet &ASet);
+  // In output mode the byte count as text with "B", valid until the next GetValue.
+  PROPVARIANT GetValue() override;
+
+ private:
+  TmoxPropVariant FOutText;
+};
+
+class Tmox7zDictionarySizePropertyEx : public Tmox7zDictionarySizeProperty {
+ public:
+  // In output mode the byte count as text with "B", valid until the next GetValue.
+  PROPVARIANT GetValue() override;
+
+ protected:
+  explicit Tmox7zDictionarySizePropertyEx(Tmox7zParameterSet &ASet) : Tmox7zDictionarySizeProperty(ASet) {}
+
+ private:
+  TmoxPropVariant FOutText;
+};
+
+class Tmox7zReadThreadsProperty : public Tmox7zParameter {
+ public:
+  explicit Tmox7zReadThreadsProperty(Tmox7zParameterSet &ASet);
+  // The enabled threads parameter's value; 4294967295 when there is none or it is disabled.
+  PROPVARIANT GetValue() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// LZMA2 and LZMA
+
+class TmoxLZMA2DictionarySize : public Tmox7zDictionarySizePropertyEx {
+ public:
+  // 64 KB, then 1 MB to 1536 MB: 22 sizes.
+  explicit TmoxLZMA2DictionarySize(Tmox7zParameterSet &ASet);
+};
+
+class TmoxLZMA2CompressionLevel : public Tmox7zFormatCompressionLevel {
+ public:
+  explicit TmoxLZMA2CompressionLevel(Tmox7zParameterSet &ASet) : Tmox7zFormatCompressionLevel(ASet) {}
+  // Level 0 disables dictionary, word size, solid block and threads; 1 to 9 set them by table.
+  bool SetValue(const PROPVARIANT &Value) override;
+  // min(processors, 8).
+  virtual void SetThreadCount(Tmox7zBaseParameter &AThreads);
+};
+
+class TmoxLZMACompressionLevel : public TmoxLZMA2CompressionLevel {
+ public:
+  explicit TmoxLZMACompressionLevel(Tmox7zParameterSet &ASet) : TmoxLZMA2CompressionLevel(ASet) {}
+  // min(processors, 2).
+  void SetThreadCount(Tmox7zBaseParameter &AThreads) override;
+};
+
+// Level "x", dictionary "0d", word size "0fb", solid block "s", threads 1..8, "mt".
+class Tmox7zFormatLZMA2Codec : public Tmox7zParameterSet {
+ public:
+  Tmox7zFormatLZMA2Codec();
+  GUID GetClassID() override { return GUID{}; }
+  // Level 5; everything else follows from it.
+  void Reset() override;
+
+ private:
+  TmoxLZMA2CompressionLevel *FLevel;
+};
+
+// As LZMA2, with threads 1..2.
+class Tmox7zFormatLZMACodec : public Tmox7zParameterSet {
+ public:
+  Tmox7zFormatLZMACodec();
+  GUID GetClassID() override { return GUID{}; }
+  void Reset() override;
+
+ private:
+  TmoxLZMACompressionLevel *FLevel;
+};
+
+// ---------------------------------------------------------------------------------------------
+// PPMd and BZip2
+
+class TmoxPPMdDictionarySize : public Tmox7zDictionarySizePropertyEx {
+ public:
+  // 1 MB to 1024 MB: 20 sizes.
+  explicit TmoxPPMdDictionarySize(Tmox7zParameterSet &ASet);
+};
+
+class TmoxPPMdCompressionLevel : public Tmox7zFormatCompressionLevel {
+ public:
+  explicit TmoxPPMdCompressionLevel(Tmox7zParameterSet &ASet) : Tmox7zFormatCompressionLevel(ASet) {}
+  // Level 0 disables model memory, model order and solid block; 1 to 9 set them by table.
+  bool SetValue(const PROPVARIANT &Value) override;
+};
+
+// Level "x", model memory "0mem", model order "0o", solid block "s", "mt" (no threads).
+class Tmox7zFormatPPMdCodec : public Tmox7zParameterSet {
+ public:
+  Tmox7zFormatPPMdCodec();
+  GUID GetClassID() override { return GUID{}; }
+  void Reset() override;
+
+ private:
+  TmoxPPMdCompressionLevel *FLevel;
+};
+
+class TmoxBZip2DictionarySize : public Tmox7zDictionarySizePropertyEx {
+ public:
+  // 100 KB to 900 KB: 9 sizes.
+  explicit TmoxBZip2DictionarySize(Tmox7zParameterSet &ASet);
+};
+
+class TmoxBZip2CodecCompressionLevel : public Tmox7zFormatCompressionLevel {
+ public:
+  explicit TmoxBZip2CodecCompressionLevel(Tmox7zParameterSet &ASet) : Tmox7zFormatCompressionLevel(ASet) {}
+  // Level 0 disables block size, solid block and threads; 1 to 9 set them by table.
+  bool SetValue(const PROPVARIANT &Value) override;
+};
+
+// Level "x", block size "0d", solid block "s", threads 1..8, "mt".
+class Tmox7zFormatBZip2Codec : public Tmox7zParameterSet {
+ public:
+  Tmox7zFormatBZip2Codec();
+  GUID GetClassID() override { return GUID{}; }
+  void Reset() override;
+
+ private:
+  TmoxBZip2CodecCompressionLevel *FLevel;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The 7z format
+
+// Hidden "x": the level of the selected method (the set's level proxy), 5 when it has none.
+class Tmox7zCompressionLevelPropertyEx : public Tmox7zParameter {
+ public:
+  explicit Tmox7zCompressionLevelPropertyEx(Tmox7zParameterSet &ASet);
+  PROPVARIANT GetValue() override;
+};
+
+// The proxy of the selected method's level; it writes no key of its own.
+class Tmox7zCompressionLevelProxy : public Tmox7zProxyParameter {
+ public:
+  using Tmox7zProxyParameter::Tmox7zProxyParameter;
+  const wchar_t *GetName() override { return nullptr; }
+};
+
+// The method list with its key; no key while the selected level reads 0 ("@Store").
+class Tmox7zCompressionMethodPropertyEx : public Tmox7zCompressionMethodProperty {
+ public:
+  Tmox7zCompressionMethodPropertyEx(Tmox7zParameterSetEx &ASet, const std::wstring &AKey);
+  const wchar_t *GetName() override;
+};
+
+// The level of a codec that brings no parameter set: "@Fastest" .. "@Ultra", driving the
+// solid block size.
+class Tmox7zFormatDummyCompressionLevel : public Tmox7zCompressionLevelProperty {
+ public:
+  explicit Tmox7zFormatDummyCompressionLevel(Tmox7zParameterSet &ASet);
+  bool SetValue(const PROPVARIANT &Value) override;
+};
+
+// A registry codec as a method of the 7z set: forwards to every parameter of the codec's own set,
+// adding a solid block size when that set has none. A codec without a set gets a dummy level
+// and a solid block size.
+class Tmox7zCodecProxy : public Tmox7zZeroParameterSet {
+ public:
+  // ACodecSet may be null; a reference is kept. Raises when the set does not deliver a
+  // parameter it lists.
+  explicit Tmox7zCodecProxy(ICompressParameterSet *ACodecSet);
+
+  // The codec set's reset, then level 5 (dummy) or solid block 2 GB (added solid block).
+  void Reset() override;
+  void OptionFlagChanged(bool Value) override;
+  void OutputModeChanged(bool Value) override;
+
+  ICompressParameterSet *GetCodecSet() const noexcept { return FCodecSet.Get(); }
+
+ private:
+  void AddCodecParameters();
+
+  TmoxParameterSetPtr FCodecSet;
+  Tmox7zFormatDummyCompressionLevel *FDummyLevel = nullptr;
+  TmoxSolidBlockSize *FSolidBlock = nullptr;
+};
+
+// The built-in set of the 7z archive format. Its sub-sets are the methods "LZMA2", "LZMA",
+// "PPMd", "BZip2" and one codec proxy per registry codec in the 0x04F7xxxx block that has an
+// encoder. A registry handed over through ISetCompressCodecsInfo2 rebuilds the set; the caller
+// resets it afterwards.
+class Tmox7zFormat : public Tmox7zParameterSetEx {
+ public:
+  Tmox7zFormat() = default;
+  GUID GetClassID() override { return CLSID_7zFormat; }
+
+  void Clear() override;
+  void CreateParameters() override;
+  // Every method to its defaults, "LZMA2" selected, sorting on.
+  void Reset() override;
+  void CodecsInfoChanged(ICompressCodecsInfo2 *Info) override;
+  Tmox7zProxyClass GetProxyClass(ICompressParameter *Parameter) override;
+
+ private:
+  void AddRegistryCodecs(ICompressCodecsInfo2 *Info);
+  void AddRegistryCodec(ICompressCodecsInfo2 *Info, UINT32 AIndex);
+
+  Tmox7zCompressionLevelPropertyEx *FLevel = nullptr;
+  Tmox7zCompressionMethodPropertyEx *FMethod = nullptr;
+  Tmox7zSortProperty *FSort = nullptr;
+  Tmox7zEncryptArchiveProperty *FEncryptArchive = nullptr;
+  Tmox7zEncryptFileNamesProperty *FEncryptFileNames = nullptr;
+};

@@ -1,0 +1,19 @@
+// Machine facts on POSIX systems.
+#include "moxSystem.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+std::atomic<UINT32> ProcessorCountOverride{0};
+}
+
+UINT32 GetProcessorCount() noexcept {
+  if (const UINT32 pinned = ProcessorCountOverride.load()) return pinned;
+  // The configured processors, online or not: the machine's count, not the process's share.
+  const long n = sysconf(_SC_NPROCESSORS_CONF);
+  return n > 0 ? static_cast<UINT32>(n) : 1;
+}
+
+void SetProcessorCountOverride(UINT32 ACount) noexcept { ProcessorCountOverride.store(ACount); }

@@ -1,0 +1,18 @@
+// Machine facts on Windows.
+#include "moxSystem.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<UINT32> ProcessorCountOverride{0};
+}
+
+UINT32 GetProcessorCount() noexcept {
+  if (const UINT32 pinned = ProcessorCountOverride.load()) return pinned;
+  // The native system's view, so a 32-bit program on a 64-bit system sees every processor.
+  SYSTEM_INFO info{};
+  GetNativeSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<UINT32>(info.dwNumberOfProcessors) : 1;
+}
+
+void SetProcessorCountOverride(UINT32 ACount) noexcept { ProcessorCountOverride.store(ACount); }
