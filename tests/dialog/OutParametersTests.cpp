@@ -43,15 +43,17 @@ class ModeRecordingSet : public TestSet {
   std::vector<bool> Modes;
 };
 
+HRESULT MOX_STDCALL FailingQueryItem(ICompressParameterSet *, const GUID *, const GUID *, void **obj) {
+  *obj = nullptr;
+  return static_cast<HRESULT>(0x80004005);
+}
+
 TEST(OutParameters, FailedWalkRaisesItsCodeAndSwitchesOutputModeOff) {
   auto set = CreateParameterSet<ModeRecordingSet>();
   CreateParameter<TestParameter>(*set, Keyed(1, L"x"));
   // The set's own table, with a QueryItem that fails.
   ICompressParameterSetVtbl table = *set->Interface()->lpVtbl;
-  table.QueryItem = [](ICompressParameterSet *, const GUID *, const GUID *, void **obj) -> HRESULT {
-    *obj = nullptr;
-    return static_cast<HRESULT>(0x80004005);
-  };
+  table.QueryItem = FailingQueryItem;
   TmoxInterfaceSlot<ICompressParameterSet, Tmox7zParameterSet> face(&table, set.Get());
   try {
     BuildOutParameters(face.Get());
