@@ -1,0 +1,110 @@
+// Modules on Linux: dlopen, a folder listing with fnmatch and stat, /proc/self/exe.
+#include "moxModule.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "moxText.h"
+
+namespace {
+
+constexpr wchar_t kSeparator = L'/';
+
+using GetModulePropFunc = HRESULT (*)(PROPID propID, PROPVARIANT *value);
+
+// Closes a directory stream on every path.
+struct DirCloser {
+  DIR *Dir;
+  ~DirCloser() {
+    if (Dir) closedir(Dir);
+  }
+};
+
+}  // namespace
+
+TmoxModule &TmoxModule::operator=(TmoxModule &&o) noexcept {
+  if (this != &o) {
+    Unload();
+    FHandle = std::exchange(o.FHandle, nullptr);
+  }
+  return *this;
+}
+
+TmoxModule TmoxModule::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
+  TmoxModule m;
+  AError = 0;
+  try {
+    // The module's symbols stay its own: nothing loaded later binds to them.
+    m.FHandle = dlopen(WideToUtf8(APath).c_str(), RTLD_NOW | RTLD_LOCAL);
+  } catch (...) {
+    m.FHandle = nullptr;
+  }
+  if (!m.FHandle) AError = MOX_ERROR_MODULE_NOT_LOADED;
+  return m;
+}
+
+void *TmoxModule::GetProcAddress(const char *AName) const noexcept {
+  if (!FHandle || !AName) return nullptr;
+  return dlsym(FHandle, AName);
+}
+
+bool TmoxModule::SharesInterfaceLayout() const noexcept {
+  auto getModuleProp = GetProc<GetModulePropFunc>("GetModuleProp");
+  if (!getModuleProp) return false;
+  PROPVARIANT v{};
+  const HRESULT hr = getModuleProp(0, &v);
+  const bool matches = hr == S_OK && v.vt == VT_UI4 && v.ulVal == 0;
+  if (v.vt == VT_BSTR) SysFreeString(v.bstrVal);
+  return matches;
+}
+
+void TmoxModule::Unload() noexcept {
+  if (void *h = std::exchange(FHandle, nullptr)) dlclose(h);
+}
+
+bool ModuleLayoutIsChecked() noexcept { return true; }
+
+std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::wstring &APattern) {
+  std::vector<TmoxFolderEntry> entries;
+  // No folder is no listing: never the current directory in its place.
+  if (AFolder.empty()) return entries;
+  const std::string folder = WideToUtf8(IncludeTrailingSeparator(AFolder));
+  const std::string pattern = WideToUtf8(APattern);
+  DirCloser dir{opendir(folder.c_str())};
+  if (!dir.Dir) return entries;
+  while (const dirent *e = readdir(dir.Dir)) {
+    if (fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
+    struct stat st {};
+    const bool isDirectory = stat((folder + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({Utf8ToWide(e->d_name), isDirectory});
+  }
+  return entries;
+}
+
+const wchar_t *ModulePattern() noexcept { return L"*.so"; }
+
+std::wstring IncludeTrailingSeparator(const std::wstring &AFolder) {
+  if (AFolder.empty() || AFolder.back() == kSeparator) return AFolder;
+  return AFolder + kSeparator;
+}
+
+std::wstring ProgramFolder() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < path.size()) {
+      path.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return Utf8ToWide(path.substr(0, slash + 1));
+}

@@ -1,0 +1,110 @@
+// Modules on Windows: LoadLibraryExW by full path, FindFirstFileW, GetModuleFileNameW.
+#include "moxModule.h"
+
+#include <utility>
+
+namespace {
+
+constexpr wchar_t kSeparator = L'\\';
+
+bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
+
+// Closes a find handle on every path.
+struct FindCloser {
+  HANDLE Handle;
+  ~FindCloser() {
+    if (Handle != INVALID_HANDLE_VALUE) FindClose(Handle);
+  }
+};
+
+// The fully qualified form of APath, which the restricted search flags require.
+std::wstring FullPath(const std::wstring &APath) {
+  const DWORD n = GetFullPathNameW(APath.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return APath;
+  std::wstring full(n, L'\0');
+  const DWORD written = GetFullPathNameW(APath.c_str(), n, full.data(), nullptr);
+  if (written == 0 || written >= n) return APath;
+  full.resize(written);
+  return full;
+}
+
+}  // namespace
+
+TmoxModule &TmoxModule::operator=(TmoxModule &&o) noexcept {
+  if (this != &o) {
+    Unload();
+    FHandle = std::exchange(o.FHandle, nullptr);
+  }
+  return *this;
+}
+
+TmoxModule TmoxModule::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
+  TmoxModule m;
+  AError = 0;
+  try {
+    const std::wstring path = FullPath(APath);
+    // No "insert a disk" or "bad image" boxes while the file is tried.
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    // The module's own dependencies come from its folder and the system folders only.
+    HMODULE h = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    const DWORD error = h ? 0 : GetLastError();
+    SetErrorMode(oldMode);
+    m.FHandle = reinterpret_cast<void *>(h);
+    if (!h) AError = error ? error : static_cast<std::uint32_t>(ERROR_BAD_EXE_FORMAT);
+  } catch (...) {
+    m.FHandle = nullptr;
+    AError = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  return m;
+}
+
+void *TmoxModule::GetProcAddress(const char *AName) const noexcept {
+  if (!FHandle || !AName) return nullptr;
+  return reinterpret_cast<void *>(::GetProcAddress(static_cast<HMODULE>(FHandle), AName));
+}
+
+// Windows modules always use the standard COM layout.
+bool TmoxModule::SharesInterfaceLayout() const noexcept { return FHandle != nullptr; }
+
+void TmoxModule::Unload() noexcept {
+  if (void *h = std::exchange(FHandle, nullptr)) FreeLibrary(static_cast<HMODULE>(h));
+}
+
+bool ModuleLayoutIsChecked() noexcept { return false; }
+
+std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::wstring &APattern) {
+  std::vector<TmoxFolderEntry> entries;
+  // No folder is no listing: never the current directory in its place.
+  if (AFolder.empty()) return entries;
+  const std::wstring pattern = IncludeTrailingSeparator(AFolder) + APattern;
+  WIN32_FIND_DATAW data{};
+  FindCloser find{FindFirstFileW(pattern.c_str(), &data)};
+  if (find.Handle == INVALID_HANDLE_VALUE) return entries;
+  do {
+    entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(find.Handle, &data));
+  return entries;
+}
+
+const wchar_t *ModulePattern() noexcept { return L"*.dll"; }
+
+std::wstring IncludeTrailingSeparator(const std::wstring &AFolder) {
+  if (AFolder.empty() || IsSeparator(AFolder.back())) return AFolder;
+  return AFolder + kSeparator;
+}
+
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return {};
+  return path.substr(0, slash + 1);
+}
