@@ -1,0 +1,254 @@
+#include "ridavTree.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "mox7zOutParameters.h"
+#include "mox7zParamText.h"
+#include "moxText.h"
+
+namespace {
+
+// One parameter of the set as the dialog's walk finds it.
+struct Found {
+  TmoxParameterPtr Parameter;
+  TmoxParameterAliasPtr Alias;
+};
+
+std::vector<Found> WalkSet(const TmoxParameterSetPtr &set) {
+  std::vector<Found> all;
+  const UINT32 count = set.GetCount();
+  for (UINT32 i = 0; i < count; ++i) {
+    Found f{set.QueryParameter(i), {}};
+    f.Alias = QueryAliases(f.Parameter);
+    all.push_back(std::move(f));
+  }
+  return all;
+}
+
+bool FixedList(UINT32 flags) { return (flags & (CPF_ALIAS_LIST | CPF_STRICT_ALIASES)) != 0; }
+
+TridavControl ControlFor(const Found &f, UINT32 flags, VARTYPE type) {
+  if (f.Alias) return FixedList(flags) ? TridavControl::List : TridavControl::EditableList;
+  switch (type) {
+    case VT_BSTR: case VT_UI4: case VT_UI8:
+      return (flags & CPF_PLAIN_EDIT) ? TridavControl::Edit : TridavControl::HistoryEdit;
+    case VT_BOOL:
+      return TridavControl::CheckBox;
+    default:
+      return TridavControl::Unsupported;
+  }
+}
+
+// The text of alias I as a fixed list shows it: a '#' name shows its size value.
+std::wstring AliasText(const TmoxParameterAliasPtr &alias, UINT32 i) {
+  const wchar_t *name = alias.GetAliasDisplayName(i);
+  const std::wstring text = name ? name : L"";
+  if (!text.empty() && text[0] == L'#') return CleanDisplayName(text, alias.GetAliasValue(i));
+  return CleanDisplayName(text);
+}
+
+TridavParameter Describe(const Found &f) {
+  const TmoxParameterPtr &p = f.Parameter;
+  TridavParameter d;
+  d.ID = p.GetID();
+  d.Category = p.GetCategory();
+  d.Flags = p.GetFlags();
+  d.VarType = p.GetVarType();
+  d.Indent = std::min<UINT32>(p.GetIndent(), 5);
+  const wchar_t *caption = p.GetDisplayName();
+  d.Caption = CleanDisplayName(caption ? caption : L"");
+  const wchar_t *key = p.GetName();
+  d.Key = key ? key : L"";
+  d.Hidden = (d.Flags & CPF_HIDDEN) != 0;
+  d.Enabled = (d.Flags & CPF_ENABLED) != 0;
+  d.Control = ControlFor(f, d.Flags, d.VarType);
+
+  const PROPVARIANT value = p.GetValue();
+  if (f.Alias) {
+    const UINT32 count = f.Alias.GetAliasCount();
+    const UINT32 selected = f.Alias.GetAliasIndex();
+    const std::wstring valueText = ValueText(value);
+    for (UINT32 i = 0; i < count; ++i) {
+      TridavEntry e{AliasText(f.Alias, i), ValueListText(f.Alias.GetAliasValue(i)), false};
+      if (d.Enabled)
+        e.Selected = d.Control == TridavControl::List ? i == selected : e.ValueText == valueText;
+      d.Entries.push_back(std::move(e));
+    }
+    if (d.Enabled) d.Value = d.Control == TridavControl::List ? (selected < count ? d.Entries[selected].Text : L"") : valueText;
+  } else if (d.Control == TridavControl::CheckBox) {
+    d.Value = d.Enabled && value.vt == VT_BOOL && value.boolVal ? L"on" : L"off";
+  } else if (d.Enabled) {
+    d.Value = ValueText(value);
+  }
+  return d;
+}
+
+}  // namespace
+
+const wchar_t *ControlName(TridavControl control) {
+  switch (control) {
+    case TridavControl::List: return L"list";
+    case TridavControl::EditableList: return L"editable list";
+    case TridavControl::Edit: return L"edit";
+    case TridavControl::HistoryEdit: return L"history edit";
+    case TridavControl::CheckBox: return L"check box";
+    case TridavControl::Unsupported: break;
+  }
+  return L"unsupported";
+}
+
+const wchar_t *CategoryCaption(UINT32 category) {
+  static const wchar_t *const kCaptions[] = {L"Compression", L"Store options", L"Encryption", L"SFX",
+                                             L"Container options"};
+  return category < 5 ? kCaptions[category] : L"Other";
+}
+
+TridavTree ReadTree(const TmoxParameterSetPtr &set) {
+  const std::vector<Found> all = WalkSet(set);
+  TridavTree tree;
+  // Categories 0 to 4, then "Other" for every number above 4; within a group the set's order.
+  for (long long category = 0; category <= 5; ++category) {
+    TridavGroup group{category == 5 ? -1 : category, CategoryCaption(static_cast<UINT32>(category)), {}};
+    for (const Found &f : all) {
+      const UINT32 c = f.Parameter.GetCategory();
+      if (category == 5 ? c <= 4 : c != category) continue;
+      const UINT32 flags = f.Parameter.GetFlags();
+      if (!(flags & CPF_ACTIVE) || (flags & CPF_HIDDEN)) continue;
+      group.Parameters.push_back(Describe(f));
+    }
+    if (!group.Parameters.empty()) tree.Groups.push_back(std::move(group));
+  }
+  for (const Found &f : all) {
+    const UINT32 flags = f.Parameter.GetFlags();
+    if ((flags & CPF_ACTIVE) && (flags & CPF_HIDDEN)) tree.Hidden.push_back(Describe(f));
+  }
+  tree.OutParameters = BuildOutParameters(set.Get());
+  return tree;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+namespace {
+
+bool SameTextIgnoringCase(const std::wstring &a, const std::wstring &b) {
+  return CompareTextLocale(a.c_str(), b.c_str(), true) == 0;
+}
+
+std::wstring Quoted(const std::wstring &s) { return L"\"" + s + L"\""; }
+
+std::wstring EntryList(const TridavParameter &d) {
+  std::wstring list;
+  for (const auto &e : d.Entries) list += (list.empty() ? L"" : L", ") + Quoted(e.Text);
+  return list;
+}
+
+// Switch words of a check box: the dialog's on/off, and yes/no, true/false.
+bool SwitchWord(const std::wstring &text, bool &on) {
+  static const struct {
+    const wchar_t *Word;
+    bool On;
+  } kWords[] = {{L"on", true}, {L"yes", true}, {L"true", true}, {L"off", false}, {L"no", false}, {L"false", false}};
+  for (const auto &w : kWords)
+    if (SameTextIgnoringCase(text, w.Word)) {
+      on = w.On;
+      return true;
+    }
+  return false;
+}
+
+bool AllDigits(const std::wstring &text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+TridavSetResult Refused(const TridavParameter &d, const std::wstring &message) {
+  return {TridavSetCode::Refused, L"parameter " + Quoted(d.Caption) + L": " + message};
+}
+
+// The value the control would commit for TEXT, or a refusal.
+TridavSetResult ValueFor(const Found &f, const TridavParameter &d, const std::wstring &text, TmoxPropVariant &value) {
+  switch (d.Control) {
+    case TridavControl::List: {
+      // An entry as shown, then an alias value as text.
+      for (int pass = 0; pass < 2; ++pass)
+        for (UINT32 i = 0; i < d.Entries.size(); ++i) {
+          const std::wstring &candidate = pass == 0 ? d.Entries[i].Text : d.Entries[i].ValueText;
+          if (!SameTextIgnoringCase(candidate, text)) continue;
+          const PROPVARIANT alias = f.Alias.GetAliasValue(i);
+          if (alias.vt == VT_EMPTY || FAILED(PropConvert(alias, alias.vt, *value)))
+            return Refused(d, L"its entry " + Quoted(d.Entries[i].Text) + L" has no value");
+          return {};
+        }
+      bool on;
+      if (d.VarType == VT_BOOL && SwitchWord(text, on)) {
+        *value.Put() = PropBool(on);
+        return {};
+      }
+      return Refused(d, Quoted(text) + L" is not one of its entries: " + EntryList(d));
+    }
+    case TridavControl::CheckBox: {
+      bool on;
+      if (!SwitchWord(text, on)) return Refused(d, Quoted(text) + L" is not a switch word (on, off, yes, no, true, false)");
+      *value.Put() = PropBool(on);
+      return {};
+    }
+    case TridavControl::EditableList:
+      for (const auto &e : d.Entries)
+        if (SameTextIgnoringCase(e.Text, text)) return ValueFor(f, d, e.ValueText, value);
+      [[fallthrough]];
+    case TridavControl::Edit:
+    case TridavControl::HistoryEdit: {
+      if (d.VarType == VT_UI4 || d.VarType == VT_UI8) {
+        // The dialog's edits take digits only; anything else is no value at all.
+        if (!AllDigits(text)) return Refused(d, Quoted(text) + L" is not a number");
+      }
+      value = TextToValue(text, d.VarType,
+                          d.Control == TridavControl::HistoryEdit ? TmoxStringCommit::Trimmed : TmoxStringCommit::AsTyped);
+      return {};
+    }
+    case TridavControl::Unsupported:
+      break;
+  }
+  return Refused(d, L"the dialog has no control for its type");
+}
+
+std::wstring HResultText(HRESULT hr) {
+  wchar_t buf[16];
+  swprintf(buf, 16, L"0x%08X", static_cast<unsigned>(hr));
+  return buf;
+}
+
+}  // namespace
+
+TridavSetResult ApplySetting(const TmoxParameterSetPtr &set, const std::wstring &name, const std::wstring &value) {
+  const std::vector<Found> all = WalkSet(set);
+  std::vector<const Found *> matches;
+  for (const Found &f : all) {
+    if (!(f.Parameter.GetFlags() & CPF_ACTIVE)) continue;
+    const wchar_t *caption = f.Parameter.GetDisplayName();
+    const wchar_t *key = f.Parameter.GetName();
+    if (SameTextIgnoringCase(CleanDisplayName(caption ? caption : L""), name) || (key && *key && name == key))
+      matches.push_back(&f);
+  }
+  if (matches.empty()) return {TridavSetCode::UnknownName, L"no parameter is named " + Quoted(name)};
+  if (matches.size() > 1) {
+    std::wstring which;
+    for (const Found *f : matches) {
+      const wchar_t *key = f->Parameter.GetName();
+      const wchar_t *caption = f->Parameter.GetDisplayName();
+      which += (which.empty() ? L"" : L", ") + Quoted(CleanDisplayName(caption ? caption : L"")) +
+               (key ? L" (key " + std::wstring(key) + L")" : L"");
+    }
+    return {TridavSetCode::AmbiguousName, Quoted(name) + L" names several parameters: " + which};
+  }
+
+  const Found &f = *matches.front();
+  const TridavParameter d = Describe(f);
+  if (!d.Enabled) return Refused(d, L"it is disabled now");
+  TmoxPropVariant v;
+  if (TridavSetResult r = ValueFor(f, d, value, v); r.Code != TridavSetCode::Applied) return r;
+  const HRESULT hr = f.Parameter.SetValue(*v);
+  if (FAILED(hr)) return Refused(d, L"refused " + Quoted(value) + L" (" + HResultText(hr) + L")");
+  return {};
+}
