@@ -1,0 +1,3 @@
+#include "moxVersion.h"
+
+bool ReadWindowsVersion(std::uint32_t &, std::uint32_t &) { return false; }
