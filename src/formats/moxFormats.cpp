@@ -1,0 +1,99 @@
+#include "moxFormats.h"
+
+#include "mox7zDllParameters.h"
+#include "moxArchiveSevenZipCodecs.h"
+#include "moxModule.h"
+
+// ---------------------------------------------------------------------------------------------
+// TmoxFormat
+
+TmoxFormat::TmoxFormat(TmoxFormats &AOwner) : Tmox7zParameterAlias(AOwner), FFormats(AOwner) {
+  FID = CPID_FORMAT;
+  FCategory = CPC_COMPRESSION;
+  FDisplayName = L"Format";
+  FVarType = VT_BSTR;
+}
+
+bool TmoxFormat::SetValue(const PROPVARIANT &Value) {
+  Tmox7zParameterAlias::SetValue(Value);
+  FFormats.SelectParameterSet(static_cast<int>(FindAliasIndex()));
+  return false;
+}
+
+void TmoxFormat::FillFormats() {
+  ClearAliases();
+  for (int i = 0; i < FFormats.GetParameterSetCount(); ++i) {
+    const std::wstring &name = FFormats.GetParameterSetName(i);
+    AddAliasStr(name, name);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TmoxFormats
+
+TmoxFormats::TmoxFormats(const std::wstring &AFolder)
+    : FModules(std::make_unique<Tmox7zDlls>(AFolder)), FFolder(IncludeTrailingSeparator(AFolder)) {}
+
+TmoxFormats::TmoxFormats() : TmoxFormats(ProgramFolder()) {}
+
+TmoxFormats::~TmoxFormats() {
+  // Every set a module made must be gone before its module is unloaded.
+  Clear();
+  FModules.reset();
+}
+
+void TmoxFormats::CreateParameters() {
+  Clear();
+  FFormat = nullptr;
+  FFormat = CreateParameter<TmoxFormat>(*this);
+
+  TmoxRef<Tmox7zFormat> sevenZip = CreateParameterSet<Tmox7zFormat>();
+  AttachCodecRegistry(sevenZip->Interface(), FFolder);
+  AddParameterSet(L"7z", sevenZip->Interface());
+
+  for (int m = 0; m < FModules->Count(); ++m) AddModuleFormats(*FModules->GetDll(m));
+
+  Tmox7zParameterSetEx::CreateParameters();
+  FFormat->FillFormats();
+  FFormat->SetValueStr(FFormat->GetAliasDisplayName(0));
+}
+
+void TmoxFormats::AddModuleFormats(Tmox7zDll &ADll) {
+  const UINT32 count = ADll.FormatCount();
+  for (UINT32 i = 0; i < count; ++i) {
+    try {
+      if (!ADll.GetFormatBool(i, kHandlerPropUpdate)) continue;
+      const std::wstring name = ADll.GetFormatString(i, kHandlerPropName);
+      const GUID classID = ADll.GetFormatGUID(i, kHandlerPropClassID);
+      TmoxParameterSetPtr set;
+      ADll.CreateFormatParameterSet(classID, set.Put());
+      if (set) {
+        AddParameterSet(name, set.Get());
+      } else {
+        TmoxRef<Tmox7zZeroParameterSet> empty = CreateParameterSet<Tmox7zZeroParameterSet>();
+        AddParameterSet(name, empty->Interface());
+      }
+    } catch (...) {
+      // A format that cannot be read is left out without a message.
+    }
+  }
+}
+
+TmoxRef<TmoxFormats> CreateFormats(const std::wstring &AFolder) { return CreateParameterSet<TmoxFormats>(AFolder); }
+
+TmoxRef<TmoxFormats> CreateFormats() { return CreateParameterSet<TmoxFormats>(); }
+
+void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder) {
+  const TmoxParameterSetPtr set(ASet);
+  TmoxComPtr<ISetCompressCodecsInfo2> target;
+  if (FAILED(set.QueryInterface(IID_ISetCompressCodecsInfo2, target)) || !target) return;
+  TmoxRef<TmoxArchiveSevenZipCodecs> registry;
+  try {
+    registry = TmoxArchiveSevenZipCodecs::Create(true, false, false, AFolder);
+  } catch (...) {
+    // One unreadable module must not take the whole format list down with it.
+    return;
+  }
+  // The set keeps the only lasting reference; its result is not looked at.
+  target->lpVtbl->SetCompressCodecsInfo2(target.Get(), registry->CodecsInfo2Interface());
+}

@@ -1,0 +1,77 @@
+// moxFormats: the root parameter set of the dialog, one sub-set per archive format that can be
+// written.
+//
+// TmoxFormats lists the built-in "7z" set first (with a codec registry of the same folder handed
+// to it), then every format of every handler module in the folder that can update, each with the
+// module's own set (an empty set when the module offers none). Its first parameter, TmoxFormat
+// ("Format"), selects the sub-set whose parameters the root's proxies show.
+//
+//   TmoxRef<TmoxFormats> root = CreateFormats(folder);        // or CreateFormats() for the program's
+//   ICompressParameterSet *set = root->Interface();           // what the dialog walks
+//   root->GetFormat()->SetValueStr(L"zip");                   // choose a format
+//   std::wstring text = BuildOutParameters(set);
+//
+// The modules stay loaded until the root set is destroyed, after every sub-set is released.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "mox7zCreateObject.h"
+#include "mox7zDll.h"
+#include "mox7zParam.h"
+
+// {3F5F94FA-DDF4-4BA6-AA05-4001B0555F42}
+constexpr GUID CPID_FORMAT = {0x3F5F94FA, 0xDDF4, 0x4BA6, {0xAA, 0x05, 0x40, 0x01, 0xB0, 0x55, 0x5F, 0x42}};
+
+class TmoxFormats;
+
+// "Format": a fixed list of the owner's sub-set names; no key, so never written.
+class TmoxFormat : public Tmox7zParameterAlias {
+ public:
+  explicit TmoxFormat(TmoxFormats &AOwner);
+
+  // Stores the name and selects the sub-set of the first alias equal to it (the first sub-set when
+  // none is). Returns false: every proxy of the root now shows another format's parameter.
+  bool SetValue(const PROPVARIANT &Value) override;
+  // The chosen format survives every reset.
+  void Reset() override {}
+  // One alias per sub-set of the owner, its name as display name and value.
+  void FillFormats();
+
+ private:
+  TmoxFormats &FFormats;
+};
+
+class TmoxFormats : public Tmox7zParameterSetEx {
+ public:
+  // Loads the handler modules of AFolder.
+  explicit TmoxFormats(const std::wstring &AFolder);
+  // Loads the handler modules of the program's folder.
+  TmoxFormats();
+  // Releases every parameter and sub-set, then unloads the modules.
+  ~TmoxFormats() override;
+
+  GUID GetClassID() override { return GUID{}; }
+  void CreateParameters() override;
+
+  TmoxFormat *GetFormat() const noexcept { return FFormat; }
+  const Tmox7zDlls &GetModules() const noexcept { return *FModules; }
+  const std::wstring &GetFolder() const noexcept { return FFolder; }
+
+ private:
+  void AddModuleFormats(Tmox7zDll &ADll);
+
+  TmoxFormat *FFormat = nullptr;
+  std::unique_ptr<Tmox7zDlls> FModules;
+  std::wstring FFolder;
+};
+
+// The root set over AFolder (or the program's folder), constructed, filled and reset.
+TmoxRef<TmoxFormats> CreateFormats(const std::wstring &AFolder);
+TmoxRef<TmoxFormats> CreateFormats();
+
+// Hands a new codec registry over the modules of AFolder (codecs only) to ASet, when ASet takes one
+// (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A registry that cannot be built
+// (a module whose codecs cannot be read) is not handed over: ASet keeps only its own codecs.
+void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder);
