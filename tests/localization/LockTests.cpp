@@ -144,10 +144,18 @@ TEST(MultiReadExclusiveWriteLock, ContendingThreadsKeepWritesExclusive) {
   int guarded = 0;
   constexpr int kThreads = 4, kRounds = 1500;
 
+  // Each check stays inside its section for a moment, so that overlaps have time to show.
+  auto linger = [] {
+    for (int k = 0; k < 3; ++k) std::this_thread::yield();
+  };
   auto checkWriterAlone = [&] {
     if (++writers != 1 || readers.load() != 0) ++violations;
+    linger();
+    if (writers.load() != 1 || readers.load() != 0) ++violations;
   };
   auto checkNoWriter = [&] {
+    if (writers.load() != 0) ++violations;
+    linger();
     if (writers.load() != 0) ++violations;
   };
   auto body = [&](int seed) {
