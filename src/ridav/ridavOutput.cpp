@@ -50,7 +50,8 @@ json ParameterJson(const TridavParameter &p) {
 
 void ParameterLines(const TridavParameter &p, std::string &out) {
   const std::string pad = "  " + std::string(2 * p.Indent, ' ');
-  out += pad + U8(p.Caption) + " (" + U8(ControlName(p.Control));
+  out += pad + (p.Caption.empty() ? "(no caption)" : U8(p.Caption)) + " (" +
+         (p.Hidden ? "hidden" : U8(ControlName(p.Control)));
   if (!p.Key.empty()) out += ", key " + U8(p.Key);
   if (!p.Enabled) out += ", disabled";
   out += "): " + U8(p.Value) + "\n";

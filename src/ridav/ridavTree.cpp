@@ -221,34 +221,56 @@ std::wstring HResultText(HRESULT hr) {
 
 }  // namespace
 
+namespace {
+
+std::wstring CaptionOf(const Found &f) {
+  const wchar_t *caption = f.Parameter.GetDisplayName();
+  return CleanDisplayName(caption ? caption : L"");
+}
+
+// Parameters with a control that NAME names by caption or key; without any, hidden parameters
+// that NAME names by key (the dialog cannot change those, but they write into the string).
+std::vector<const Found *> Candidates(const std::vector<Found> &all, const std::wstring &name) {
+  std::vector<const Found *> visible, hidden;
+  for (const Found &f : all) {
+    const UINT32 flags = f.Parameter.GetFlags();
+    if (!(flags & CPF_ACTIVE)) continue;
+    const wchar_t *key = f.Parameter.GetName();
+    const bool keyMatches = key && *key && name == key;
+    if (flags & CPF_HIDDEN) {
+      if (keyMatches) hidden.push_back(&f);
+    } else if (keyMatches || SameTextIgnoringCase(CaptionOf(f), name)) {
+      visible.push_back(&f);
+    }
+  }
+  return visible.empty() ? hidden : visible;
+}
+
+}  // namespace
+
 TridavSetResult ApplySetting(const TmoxParameterSetPtr &set, const std::wstring &name, const std::wstring &value) {
   const std::vector<Found> all = WalkSet(set);
-  std::vector<const Found *> matches;
-  for (const Found &f : all) {
-    if (!(f.Parameter.GetFlags() & CPF_ACTIVE)) continue;
-    const wchar_t *caption = f.Parameter.GetDisplayName();
-    const wchar_t *key = f.Parameter.GetName();
-    if (SameTextIgnoringCase(CleanDisplayName(caption ? caption : L""), name) || (key && *key && name == key))
-      matches.push_back(&f);
-  }
+  const std::vector<const Found *> matches = Candidates(all, name);
   if (matches.empty()) return {TridavSetCode::UnknownName, L"no parameter is named " + Quoted(name)};
   if (matches.size() > 1) {
     std::wstring which;
     for (const Found *f : matches) {
       const wchar_t *key = f->Parameter.GetName();
-      const wchar_t *caption = f->Parameter.GetDisplayName();
-      which += (which.empty() ? L"" : L", ") + Quoted(CleanDisplayName(caption ? caption : L"")) +
-               (key ? L" (key " + std::wstring(key) + L")" : L"");
+      which += (which.empty() ? L"" : L", ") + Quoted(CaptionOf(*f)) + (key ? L" (key " + std::wstring(key) + L")" : L"");
     }
     return {TridavSetCode::AmbiguousName, Quoted(name) + L" names several parameters: " + which};
   }
 
   const Found &f = *matches.front();
-  const TridavParameter d = Describe(f);
+  TridavParameter d = Describe(f);
+  if (d.Caption.empty()) d.Caption = name;
   if (!d.Enabled) return Refused(d, L"it is disabled now");
   TmoxPropVariant v;
   if (TridavSetResult r = ValueFor(f, d, value, v); r.Code != TridavSetCode::Applied) return r;
   const HRESULT hr = f.Parameter.SetValue(*v);
   if (FAILED(hr)) return Refused(d, L"refused " + Quoted(value) + L" (" + HResultText(hr) + L")");
+  // A hidden parameter may only report what other parameters decide; say so instead of pretending.
+  if (d.Hidden && ValueText(f.Parameter.GetValue()) != ValueText(*v))
+    return Refused(d, L"it has no control and follows other parameters; it did not take " + Quoted(value));
   return {};
 }

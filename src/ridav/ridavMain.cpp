@@ -1,0 +1,151 @@
+// ridav: the parameter tree and the encoder property string of the Compress dialog, without a
+// window. Reads the modules of the folder it stands in, or of --modules DIR.
+//
+// Exit codes: 0 done, 1 failure (a module or the system), 2 usage, 3 a value was refused.
+// Nothing is written to standard output unless the whole command succeeds.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "mox7zUtils.h"
+#include "moxConsole.h"
+#include "moxText.h"
+#include "ridavModules.h"
+#include "ridavOutput.h"
+#include "ridavTree.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitRefused = 3;
+
+const char kUsage[] =
+    "usage: ridav [--modules DIR] COMMAND [OPTIONS]\n"
+    "\n"
+    "commands:\n"
+    "  show [--set NAME=VALUE]... [--json]   every parameter as the Compress dialog lays it out,\n"
+    "                                        then the encoder property string\n"
+    "  string [--set NAME=VALUE]...          the encoder property string only\n"
+    "  formats [--json]                      the formats that can create archives\n"
+    "  codecs [--json]                       the codec registry in its order\n"
+    "  hashers [--json]                      the hashers of the modules\n"
+    "\n"
+    "NAME is a caption as shown (\"Compression level\") or a key (\"x\"); VALUE is an entry as\n"
+    "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false).\n"
+    "--modules DIR reads the modules of DIR instead of the program's folder.\n";
+
+struct UsageError {
+  std::string Message;
+};
+
+struct Options {
+  std::wstring Modules;
+  std::wstring Command;
+  std::vector<std::pair<std::wstring, std::wstring>> Settings;
+  bool Json = false;
+};
+
+std::string U8(const std::wstring &s) { return WideToUtf8(s); }
+
+Options ParseArguments(const std::vector<std::wstring> &args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::wstring &a = args[i];
+    auto next = [&]() -> const std::wstring & {
+      if (i + 1 >= args.size()) throw UsageError{U8(a) + " needs a value"};
+      return args[++i];
+    };
+    if (a == L"--modules") {
+      o.Modules = next();
+    } else if (a == L"--json") {
+      o.Json = true;
+    } else if (a == L"--set") {
+      const std::wstring &s = next();
+      const auto eq = s.find(L'=');
+      if (eq == std::wstring::npos || eq == 0) throw UsageError{"--set takes NAME=VALUE, not \"" + U8(s) + "\""};
+      o.Settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+    } else if (a == L"--help" || a == L"-h") {
+      o.Command = L"help";
+    } else if (!a.empty() && a[0] == L'-') {
+      throw UsageError{"unknown option " + U8(a)};
+    } else if (o.Command.empty()) {
+      o.Command = a;
+    } else {
+      throw UsageError{"unexpected argument " + U8(a)};
+    }
+  }
+  if (o.Command.empty()) throw UsageError{"no command given"};
+  const bool tree = o.Command == L"show" || o.Command == L"string";
+  const bool list = o.Command == L"formats" || o.Command == L"codecs" || o.Command == L"hashers";
+  if (!tree && !list && o.Command != L"help") throw UsageError{"unknown command " + U8(o.Command)};
+  if (!o.Settings.empty() && !tree) throw UsageError{"--set belongs to show and string"};
+  if (o.Json && o.Command == L"string") throw UsageError{"string has no --json form; use show --json"};
+  return o;
+}
+
+struct Refusal {
+  int Code;
+  std::string Message;
+};
+
+// Builds the root set, applies the settings in order and renders the tree or the string.
+std::string RunTree(const Options &o) {
+  TmoxParameterSetPtr root = CreateRootSet(o.Modules);
+  for (const auto &[name, value] : o.Settings) {
+    const TridavSetResult r = ApplySetting(root, name, value);
+    switch (r.Code) {
+      case TridavSetCode::Applied: break;
+      case TridavSetCode::UnknownName:
+      case TridavSetCode::AmbiguousName: throw Refusal{kExitUsage, U8(r.Message)};
+      case TridavSetCode::Refused: throw Refusal{kExitRefused, U8(r.Message)};
+    }
+  }
+  const TridavTree tree = ReadTree(root);
+  if (o.Command == L"string") return U8(tree.OutParameters) + "\n";
+  return o.Json ? TreeJson(tree) : TreeText(tree);
+}
+
+std::string Run(const Options &o) {
+  if (o.Command == L"help") return kUsage;
+  if (o.Command == L"formats") return o.Json ? FormatsJson(ListFormats(o.Modules)) : FormatsText(ListFormats(o.Modules));
+  if (o.Command == L"codecs") return o.Json ? CodecsJson(ListCodecs(o.Modules)) : CodecsText(ListCodecs(o.Modules));
+  if (o.Command == L"hashers") return o.Json ? HashersJson(ListHashers(o.Modules)) : HashersText(ListHashers(o.Modules));
+  return RunTree(o);
+}
+
+std::string FailureText(const std::exception_ptr &e) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(ExceptionToHResult(e)));
+  try {
+    std::rethrow_exception(e);
+  } catch (const EOleSysError &) {
+    return std::string("failed with ") + code;
+  } catch (const std::exception &x) {
+    return std::string(x.what()) + " (" + code + ")";
+  } catch (...) {
+    return std::string("failed with ") + code;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  UseUtf8Console();
+  std::string output;
+  try {
+    output = Run(ParseArguments(CommandLineArguments(argc, argv)));
+  } catch (const UsageError &e) {
+    std::fprintf(stderr, "ridav: %s\n\n%s", e.Message.c_str(), kUsage);
+    return kExitUsage;
+  } catch (const Refusal &r) {
+    std::fprintf(stderr, "ridav: %s\n", r.Message.c_str());
+    return r.Code;
+  } catch (...) {
+    std::fprintf(stderr, "ridav: %s\n", FailureText(std::current_exception()).c_str());
+    return kExitFailure;
+  }
+  std::fwrite(output.data(), 1, output.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+}

@@ -1,0 +1,204 @@
+// The ridav program end to end: started as a user starts it, over folders of modules.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FixtureFolder.h"
+#include "moxSystem.h"
+#include "moxText.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+struct RunResult {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string &s) { return "\"" + s + "\""; }
+
+// Runs ridav with --modules FOLDER and ARGS, capturing both streams through files.
+RunResult Ridav(const TFixtureFolder &folder, const std::vector<std::string> &args) {
+  const std::filesystem::path out = std::filesystem::path(folder.Path()).parent_path().string() + ".out";
+  const std::filesystem::path err = std::filesystem::path(folder.Path()).parent_path().string() + ".err";
+  std::string modules = WideToUtf8(folder.Path());
+  modules.pop_back();  // no trailing separator before a closing quote
+  std::string command = Quote(RIDAV_EXE) + " --modules " + Quote(modules);
+  for (const auto &a : args) command += " " + Quote(a);
+  command += " > " + Quote(out.string()) + " 2> " + Quote(err.string());
+#if defined(_WIN32)
+  command = "\"" + command + "\"";  // the shell strips one pair of quotes around the whole line
+#endif
+  RunResult r;
+  const int status = std::system(command.c_str());
+#if defined(_WIN32)
+  r.Exit = status;
+#else
+  r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  r.Out = ReadFile(out);
+  r.Err = ReadFile(err);
+  std::error_code ec;
+  std::filesystem::remove(out, ec);
+  std::filesystem::remove(err, ec);
+  return r;
+}
+
+std::string DefaultString() {
+  const unsigned threads = std::min<unsigned>(GetProcessorCount(), 8);
+  return "x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + std::to_string(threads) + " qs=on";
+}
+
+std::string FirstLine(const std::string &s) { return s.substr(0, s.find('\n')); }
+
+TEST(RidavProgram, DefaultTreeAndStringWithoutModules) {
+  TFixtureFolder folder;
+  const RunResult string = Ridav(folder, {"string"});
+  ASSERT_EQ(string.Exit, 0) << string.Err;
+  EXPECT_EQ(string.Out, DefaultString() + "\n");
+
+  const RunResult show = Ridav(folder, {"show"});
+  ASSERT_EQ(show.Exit, 0) << show.Err;
+  EXPECT_EQ(FirstLine(show.Out), "Compression");
+  EXPECT_NE(show.Out.find("  Compression level (list): Normal\n"), std::string::npos) << show.Out;
+  EXPECT_NE(show.Out.find("    * 16 MB\n"), std::string::npos);
+  EXPECT_NE(show.Out.find("Encryption\n"), std::string::npos);
+  EXPECT_NE(show.Out.find("Out parameters\n  " + DefaultString() + "\n"), std::string::npos);
+}
+
+struct ChainCase {
+  std::vector<std::string> Args;
+  std::string String;
+};
+
+class RidavChains : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(RidavChains, SettingsApplyInOrder) {
+  TFixtureFolder folder;
+  std::vector<std::string> args{"string"};
+  for (const auto &s : GetParam().Args) args.insert(args.end(), {"--set", s});
+  const RunResult r = Ridav(folder, args);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out, GetParam().String + "\n");
+  EXPECT_EQ(r.Err, "");
+}
+
+std::string Threads(unsigned max) { return std::to_string(std::min<unsigned>(GetProcessorCount(), max)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RidavChains,
+    ::testing::Values(
+        ChainCase{{"Compression level=Ultra"}, "x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + Threads(8) + " qs=on"},
+        ChainCase{{"Compression method=PPMd", "Compression level=9", "0mem=268435456"},
+                  "x=9 0=PPMd 0mem=268435456B 0o=32 s=4294967296B mt=4294967295 qs=on"},
+        ChainCase{{"Compression level=Store"}, "x=0 mt=4294967295 qs=on"},
+        ChainCase{{"Dictionary size=64 MB", "Solid block size=Non solid", "Sort files=off"},
+                  "x=5 0=LZMA2 0d=67108864B 0fb=32 s=0B mt=" + Threads(8) + " qs=off"},
+        ChainCase{{"Encrypt archive=yes", "Encrypt file names=true"},
+                  "x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + Threads(8) + " qs=on he=on"}));
+
+struct FailureCase {
+  std::vector<std::string> Args;
+  int Exit;
+  std::string Names;  // a text the message must hold
+};
+
+class RidavFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RidavFailures, ExitCodeMessageAndNothingOnStandardOutput) {
+  TFixtureFolder folder;
+  const RunResult r = Ridav(folder, GetParam().Args);
+  EXPECT_EQ(r.Exit, GetParam().Exit);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find(GetParam().Names), std::string::npos) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RidavFailures,
+    ::testing::Values(FailureCase{{"show", "--set", "Speed=9"}, 2, "\"Speed\""},
+                      FailureCase{{"show", "--set", "Compression level=Turbo"}, 3, "\"Store\", \"Fastest\""},
+                      FailureCase{{"string", "--set", "Compression level=Ultra", "--set", "Threads=99"}, 3, "\"Threads\""},
+                      FailureCase{{"string", "--set", "Sort files=maybe"}, 3, "switch word"},
+                      FailureCase{{"string", "--set", "Encrypt file names=on"}, 3, "disabled"},
+                      FailureCase{{"string", "--set", "x=9"}, 3, "\"x\""},
+                      FailureCase{{"string", "--set", "novalue"}, 2, "NAME=VALUE"},
+                      FailureCase{{"explode"}, 2, "unknown command"}));
+
+TEST(RidavProgram, FixtureModuleFormatsAndSwitch) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxhandler");
+  const RunResult formats = Ridav(folder, {"formats", "--json"});
+  ASSERT_EQ(formats.Exit, 0) << formats.Err;
+  const auto list = nlohmann::json::parse(formats.Out)["formats"];
+  ASSERT_EQ(list.size(), 2u);  // the built-in 7z, then the one writable fixture format
+  EXPECT_EQ(list[0]["name"], "7z");
+  EXPECT_TRUE(list[0]["module"].is_null());
+  EXPECT_EQ(list[1]["name"], "FxArc");
+  EXPECT_EQ(list[1]["module"], "fxhandler" + WideToUtf8(ModuleSuffix()));
+
+  const RunResult r = Ridav(folder, {"show", "--json", "--set", "Format=FxArc", "--set", "Compression level=Ultra",
+                                     "--set", "Fixture switch=on"});
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const auto tree = nlohmann::json::parse(r.Out);
+  EXPECT_EQ(tree["string"], "x=9 fxs=True");
+  ASSERT_GE(tree["groups"].size(), 2u);
+  EXPECT_EQ(tree["groups"][1]["caption"], "Store options");
+  EXPECT_EQ(tree["groups"][1]["parameters"][0]["control"], "check box");
+}
+
+TEST(RidavProgram, RealSevenZipModule) {
+  if (!SevenZipModuleUsable()) GTEST_SKIP() << "no 7-Zip module for this platform here";
+  TFixtureFolder folder;
+  folder.AddSevenZipModule();
+  const RunResult formats = Ridav(folder, {"formats"});
+  ASSERT_EQ(formats.Exit, 0) << formats.Err;
+  std::vector<std::string> names;
+  std::istringstream lines(formats.Out);
+  for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(names, (std::vector<std::string>{"7z", "bzip2", "gzip", "xz", "7z", "tar", "wim", "zip"}));
+
+  const RunResult string = Ridav(folder, {"string"});
+  EXPECT_EQ(string.Out, DefaultString() + "\n");
+
+  const RunResult hashers = Ridav(folder, {"hashers", "--json"});
+  ASSERT_EQ(hashers.Exit, 0) << hashers.Err;
+  bool sha256 = false;
+  const auto hasherList = nlohmann::json::parse(hashers.Out);
+  for (const auto &h : hasherList["hashers"])
+    sha256 |= h["name"] == "SHA-256" && h["id"] == "0x0A" && h["digestSize"] == 32;
+  EXPECT_TRUE(sha256) << hashers.Out;
+
+  const RunResult codecs = Ridav(folder, {"codecs", "--json"});
+  ASSERT_EQ(codecs.Exit, 0) << codecs.Err;
+  EXPECT_GE(nlohmann::json::parse(codecs.Out)["codecs"].size(), 20u);
+}
+
+TEST(RidavProgram, JsonEscapesEveryText) {
+  TFixtureFolder folder;
+  const RunResult r = Ridav(folder, {"show", "--json"});
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const auto tree = nlohmann::json::parse(r.Out);  // throws on anything a parser refuses
+  EXPECT_EQ(tree["string"], DefaultString());
+  EXPECT_EQ(tree["groups"][0]["parameters"][0]["caption"], "Format");
+  EXPECT_EQ(tree["hidden"][0]["key"], "x");
+}
+
+}  // namespace
