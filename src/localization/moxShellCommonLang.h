@@ -13,8 +13,9 @@
 //   if (table->TryGetValue(L"greeting", text)) ...
 //
 // Every table and list carries its own multi-reader / single-writer lock. Lock order: a list's
-// lock before the lock of one of its tables. Tables are owned by their list (or, without an
-// owner, by whoever created them); destroying a table removes it from its list.
+// lock before the lock of one of its tables. A table with an owner is created with new and freed
+// by its list (destroying it earlier removes it from the list); a table without an owner belongs
+// to whoever created it.
 #pragma once
 
 #include <cstdint>

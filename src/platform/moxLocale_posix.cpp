@@ -6,11 +6,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <vector>
-#include <algorithm>
 
 namespace {
 
@@ -39,19 +39,21 @@ class TUserLocale {
   bool Item(nl_item item, std::wstring &out) const {
     const char *text = nl_langinfo_l(item, FLocale);
     if (!text) return false;
-    const locale_t previous = uselocale(FLocale);
+    // The conversion follows the thread's locale; the previous one returns on every path.
+    struct TThreadLocale {
+      locale_t Previous;
+      ~TThreadLocale() { uselocale(Previous); }
+    } threadLocale{uselocale(FLocale)};
     std::mbstate_t state{};
     const char *source = text;
     const std::size_t n = std::mbsrtowcs(nullptr, &source, 0, &state);
-    bool ok = n != static_cast<std::size_t>(-1);
-    if (ok) {
-      out.assign(n, L'\0');
-      state = std::mbstate_t{};
-      source = text;
-      std::mbsrtowcs(out.data(), &source, n, &state);
-    }
-    uselocale(previous);
-    return ok;
+    if (n == static_cast<std::size_t>(-1)) return false;
+    std::wstring converted(n, L'\0');
+    state = std::mbstate_t{};
+    source = text;
+    std::mbsrtowcs(converted.data(), &source, n, &state);
+    out = std::move(converted);
+    return true;
   }
 
   // The C library's grouping (one byte per group, the last repeating; CHAR_MAX ends grouping)
