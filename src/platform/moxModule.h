@@ -77,3 +77,8 @@ std::wstring IncludeTrailingSeparator(const std::wstring &AFolder);
 
 // The folder of the running program, with its trailing separator; empty when it cannot be found.
 std::wstring ProgramFolder();
+
+// Called first thing at start: libraries the process loads later by name come from the system
+// folders only, never from the current directory (on Windows; elsewhere nothing to do). False when
+// the system cannot restrict the search.
+bool RestrictLibrarySearchPath() noexcept;

@@ -108,3 +108,5 @@ std::wstring ProgramFolder() {
   if (slash == std::string::npos) return {};
   return Utf8ToWide(path.substr(0, slash + 1));
 }
+
+bool RestrictLibrarySearchPath() noexcept { return true; }

@@ -108,3 +108,13 @@ std::wstring ProgramFolder() {
   if (slash == std::wstring::npos) return {};
   return path.substr(0, slash + 1);
 }
+
+bool RestrictLibrarySearchPath() noexcept {
+  // Present from Windows 8, and on Windows 7 with its loader update: looked up, not linked.
+  using SetDefaultDllDirectoriesFunc = BOOL(WINAPI *)(DWORD);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunc>(
+                                 reinterpret_cast<void *>(::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                           : nullptr;
+  return setDefault && setDefault(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS) != FALSE;
+}

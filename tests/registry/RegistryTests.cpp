@@ -96,6 +96,25 @@ TEST(CodecRegistry, AnswersEveryInterfaceItDeclaresFromOneObject) {
   EXPECT_EQ(registry->QueryInterface(IID_ICompressParameterSet, &obj), E_NOINTERFACE);
 }
 
+TEST(CodecRegistry, ItsInternalInterfaceReachesTheInfos) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxcodecs");
+  auto registry = TmoxArchiveSevenZipCodecs::Create(true, true, false, folder.Path());
+  TmoxInternalCodecsPtr internal;
+  ASSERT_EQ(TmoxComPtr<IMoxUnknown>(reinterpret_cast<IMoxUnknown *>(registry->HashersInterface()))
+                .QueryInterface(IID_IInternalCompressCodecs, internal),
+            S_OK);
+  EXPECT_EQ(internal.GetCodecCount(), 7);
+  EXPECT_EQ(internal.Codecs(0)->GetName(), L"Brotli");
+  EXPECT_EQ(internal.CodecsByID(kZSTD)->GetName(), L"ZSTD");
+  EXPECT_EQ(internal.GetHasherCount(), 3);
+  EXPECT_EQ(internal.HasherByID(0x201)->GetName(), L"SHA-1");
+  EXPECT_THROW(internal.Hashers(3), std::out_of_range);
+  internal.Clear();
+  EXPECT_EQ(registry->GetCodecCount(), 0);
+  EXPECT_EQ(registry->GetHasherCount(), 0);
+}
+
 TEST(CodecRegistry, SkipsEverythingThatOffersNoMethods) {
   TFixtureFolder folder;
   folder.AddFile(L"notalib" + ModuleSuffix(), "this is no library");
