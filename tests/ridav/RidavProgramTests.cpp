@@ -30,7 +30,10 @@ std::string ReadFile(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
-  return s.str();
+  // A Windows console program writes its lines in text mode, ending them in \r\n.
+  std::string text = s.str();
+  std::erase(text, '\r');
+  return text;
 }
 
 std::string Quote(const std::string &s) { return "\"" + s + "\""; }
