@@ -9,7 +9,7 @@
 Tmox7zDll::Tmox7zDll(Tmox7zDlls *AOwner, const std::wstring &AFileName) : FOwner(AOwner), FFileName(AFileName) {
   if (FOwner) FOwner->Append(this);
   std::uint32_t error = 0;
-  FModule = TmoxModule::Load(AFileName, error);
+  FModule = TmoxLibrary::Load(AFileName, error);
   if (!FModule.IsLoaded()) {
     if (FOwner) FOwner->Remove(this);
     throw EOSError(error);

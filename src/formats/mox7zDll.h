@@ -61,7 +61,7 @@ class Tmox7zDll {
 
   Tmox7zDlls *FOwner;
   std::wstring FFileName;
-  TmoxModule FModule;
+  TmoxLibrary FModule;
   CreateObjectFunc FCreateObject = nullptr;
   GetHandlerProperty2Func FGetHandlerProperty2 = nullptr;
   GetHandlerPropertyFunc FGetHandlerProperty = nullptr;

@@ -199,7 +199,7 @@ void *LoadStringModule(const std::wstring &name) { return Unit().Load(name); }
 
 void FreeStringModules() { Unit().FreeModules(); }
 
-void *TmoxStringModule::GetHandle() {
+void *TmoxModule::GetHandle() {
   if (!FHandle) FHandle = LoadStringModule(FName);
   return FHandle;
 }

@@ -38,10 +38,10 @@ void *LoadStringModule(const std::wstring &name);
 // Unloads every cached module and empties the module cache.
 void FreeStringModules();
 
-class TmoxStringModule {
+class TmoxModule {
  public:
-  explicit TmoxStringModule(std::wstring name) : FName(std::move(name)) {}
-  virtual ~TmoxStringModule() = default;
+  explicit TmoxModule(std::wstring name) : FName(std::move(name)) {}
+  virtual ~TmoxModule() = default;
 
   const std::wstring &GetName() const noexcept { return FName; }
   // The module's handle, taken from LoadStringModule on first use (the module cache owns it).
@@ -52,9 +52,9 @@ class TmoxStringModule {
   void *FHandle = nullptr;
 };
 
-class TmoxShellStrings : public TmoxStringModule {
+class TmoxShellStrings : public TmoxModule {
  public:
-  using TmoxStringModule::TmoxStringModule;
+  using TmoxModule::TmoxModule;
 
   // The text of string resource ID (empty when the module has none), from the cache of the
   // current UI language or read from the module and cached. Raises EOSError when the module

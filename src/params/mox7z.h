@@ -118,7 +118,7 @@ class TmoxComPtr {
   }
   TmoxComPtr(const TmoxComPtr &o) noexcept : TmoxComPtr(o.FPtr) {}
   TmoxComPtr(TmoxComPtr &&o) noexcept : FPtr(std::exchange(o.FPtr, nullptr)) {}
-  ~TmoxComPtr() { Reset(); }
+  ~TmoxComPtr() { reset(); }
   TmoxComPtr &operator=(TmoxComPtr o) noexcept {
     std::swap(FPtr, o.FPtr);
     return *this;
@@ -132,12 +132,14 @@ class TmoxComPtr {
   }
   I *Detach() noexcept { return std::exchange(FPtr, nullptr); }
 
-  void Reset() noexcept {
+  // Drops the held reference. Lower case like the standard's smart pointers, so that it never
+  // hides an interface method of the same name (ICompressParameterSet's Reset).
+  void reset() noexcept {
     if (I *p = std::exchange(FPtr, nullptr)) reinterpret_cast<IMoxUnknown *>(p)->lpVtbl->Release(reinterpret_cast<IMoxUnknown *>(p));
   }
   // Releases the held reference and hands out the slot for an out-parameter.
   I **Put() noexcept {
-    Reset();
+    reset();
     return &FPtr;
   }
   void **PutVoid() noexcept { return reinterpret_cast<void **>(Put()); }
@@ -150,7 +152,7 @@ class TmoxComPtr {
   template <class J>
   HRESULT QueryInterface(const GUID &iid, TmoxComPtr<J> &out) const noexcept {
     if (!FPtr) {
-      out.Reset();
+      out.reset();
       return E_POINTER;
     }
     return Unknown()->lpVtbl->QueryInterface(Unknown(), &iid, out.PutVoid());

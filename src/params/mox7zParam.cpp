@@ -421,7 +421,7 @@ Tmox7zProxyParameter::Tmox7zProxyParameter(Tmox7zParameterSet &ASet, ICompressPa
 Tmox7zProxyParameter::~Tmox7zProxyParameter() { SetTarget(nullptr); }
 
 void Tmox7zProxyParameter::SetTarget(ICompressParameter *ATarget) {
-  FAliasTarget.Reset();
+  FAliasTarget.reset();
   FTarget = TmoxParameterPtr(ATarget);
   if (FTarget) {
     FAliasTarget = QueryAliases(FTarget);
@@ -467,27 +467,6 @@ namespace {
 
 using SetSlot = TmoxInterfaceSlot<ICompressParameterSet, Tmox7zParameterSet>;
 using CodecsSlot = TmoxInterfaceSlot<ISetCompressCodecsInfo2, Tmox7zParameterSet>;
-
-template <class Slot, class Face>
-HRESULT MOX_STDCALL SetQueryInterface(Face *self, const GUID *iid, void **obj) {
-  if (!obj) return E_POINTER;
-  *obj = nullptr;
-  if (!iid) return E_INVALIDARG;
-  try {
-    return Slot::From(self)->QueryInterface(*iid, obj);
-  } catch (...) {
-    *obj = nullptr;
-    return CurrentExceptionToHResult();
-  }
-}
-template <class Slot, class Face>
-ULONG MOX_STDCALL SetAddRef(Face *self) {
-  return Slot::From(self)->AddRef();
-}
-template <class Slot, class Face>
-ULONG MOX_STDCALL SetRelease(Face *self) {
-  return Slot::From(self)->Release();
-}
 
 void MOX_STDCALL SetSetOptionFlag(ICompressParameterSet *self, BOOL value) {
   try {
@@ -552,9 +531,9 @@ HRESULT MOX_STDCALL SetSetCompressCodecsInfo2(ISetCompressCodecsInfo2 *self, ICo
 }
 
 const ICompressParameterSetVtbl kParameterSetTable = {
-    SetQueryInterface<SetSlot, ICompressParameterSet>,
-    SetAddRef<SetSlot, ICompressParameterSet>,
-    SetRelease<SetSlot, ICompressParameterSet>,
+    ObjectQueryInterface<SetSlot, ICompressParameterSet>,
+    ObjectAddRef<SetSlot, ICompressParameterSet>,
+    ObjectRelease<SetSlot, ICompressParameterSet>,
     SetSetOptionFlag,
     SetReset,
     SetGetCount,
@@ -564,9 +543,9 @@ const ICompressParameterSetVtbl kParameterSetTable = {
 };
 
 const ISetCompressCodecsInfo2Vtbl kSetCodecsInfoTable = {
-    SetQueryInterface<CodecsSlot, ISetCompressCodecsInfo2>,
-    SetAddRef<CodecsSlot, ISetCompressCodecsInfo2>,
-    SetRelease<CodecsSlot, ISetCompressCodecsInfo2>,
+    ObjectQueryInterface<CodecsSlot, ISetCompressCodecsInfo2>,
+    ObjectAddRef<CodecsSlot, ISetCompressCodecsInfo2>,
+    ObjectRelease<CodecsSlot, ISetCompressCodecsInfo2>,
     SetSetCompressCodecsInfo2,
 };
 
@@ -584,7 +563,7 @@ Tmox7zParameterSet::~Tmox7zParameterSet() {
 
 void Tmox7zParameterSet::BeforeDestruction() {
   Clear();
-  FCodecsInfo.Reset();
+  FCodecsInfo.reset();
 }
 
 void *Tmox7zParameterSet::FindInterface(const GUID &iid) noexcept {
@@ -723,7 +702,7 @@ void Tmox7zParameterSetEx::CreateParameters() {
     for (UINT32 i = 0; i < count; ++i) {
       MergeEntry e{};
       if (SUCCEEDED(set.GetItemID(i, e.ID)))
-        if (FAILED(set.QueryItem(e.ID, IID_ICompressParameter, e.Parameter.PutVoid()))) e.Parameter.Reset();
+        if (FAILED(set.QueryItem(e.ID, IID_ICompressParameter, e.Parameter.PutVoid()))) e.Parameter.reset();
       list.push_back(std::move(e));
     }
     total += list.size();
@@ -744,7 +723,7 @@ void Tmox7zParameterSetEx::CreateParameters() {
     picked.push_back(pick->Parameter);
     for (auto &list : lists)
       for (auto &e : list)
-        if (e.Parameter && e.ID == id) e.Parameter.Reset();
+        if (e.Parameter && e.ID == id) e.Parameter.reset();
   }
 
   for (auto it = picked.rbegin(); it != picked.rend(); ++it) GetProxyClass(it->Get())(*this, it->Get());

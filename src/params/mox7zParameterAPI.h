@@ -187,7 +187,7 @@ class TmoxParameterSetPtr : public TmoxComPtr<ICompressParameterSet> {
   // The parameter with identifier ID, or null when the set refuses (any failure code).
   TmoxParameterPtr FindParameter(const GUID &id) const {
     TmoxParameterPtr p;
-    if (FAILED(QueryItem(id, IID_ICompressParameter, p.PutVoid()))) p.Reset();
+    if (FAILED(QueryItem(id, IID_ICompressParameter, p.PutVoid()))) p.reset();
     return p;
   }
   // Parameter INDEX through GetItemID and QueryItem; a failure of either raises its HRESULT.
@@ -203,6 +203,6 @@ class TmoxParameterSetPtr : public TmoxComPtr<ICompressParameterSet> {
 // The alias face of a parameter, or null when it has no aliases now.
 inline TmoxParameterAliasPtr QueryAliases(const TmoxParameterPtr &p) {
   TmoxParameterAliasPtr a;
-  if (FAILED(p.QueryInterface(IID_ICompressParameterAlias, a))) a.Reset();
+  if (FAILED(p.QueryInterface(IID_ICompressParameterAlias, a))) a.reset();
   return a;
 }

@@ -134,6 +134,29 @@ class TmoxInterfacedObject {
   std::atomic<LONG> FRefCount{0};
 };
 
+// The three IUnknown slots of a face that a TmoxInterfaceSlot of a TmoxInterfacedObject serves:
+// every reference-counted object's function tables start with these.
+template <class Slot, class Face>
+HRESULT MOX_STDCALL ObjectQueryInterface(Face *self, const GUID *iid, void **obj) {
+  if (!obj) return E_POINTER;
+  *obj = nullptr;
+  if (!iid) return E_INVALIDARG;
+  try {
+    return Slot::From(self)->QueryInterface(*iid, obj);
+  } catch (...) {
+    *obj = nullptr;
+    return CurrentExceptionToHResult();
+  }
+}
+template <class Slot, class Face>
+ULONG MOX_STDCALL ObjectAddRef(Face *self) {
+  return Slot::From(self)->AddRef();
+}
+template <class Slot, class Face>
+ULONG MOX_STDCALL ObjectRelease(Face *self) {
+  return Slot::From(self)->Release();
+}
+
 // An owning reference to an object of ours (not through an interface table).
 template <class T>
 class TmoxRef {
@@ -146,13 +169,14 @@ class TmoxRef {
   TmoxRef(TmoxRef &&o) noexcept : FPtr(o.FPtr) { o.FPtr = nullptr; }
   template <class U>
   TmoxRef(TmoxRef<U> o) noexcept : FPtr(o.Detach()) {}
-  ~TmoxRef() { Reset(); }
+  ~TmoxRef() { reset(); }
   TmoxRef &operator=(TmoxRef o) noexcept {
     std::swap(FPtr, o.FPtr);
     return *this;
   }
 
-  void Reset() noexcept {
+  // Drops the held reference (lower case like the standard's smart pointers).
+  void reset() noexcept {
     if (T *p = FPtr) {
       FPtr = nullptr;
       p->Release();

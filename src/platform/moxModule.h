@@ -1,12 +1,12 @@
 // moxModule: plug-in modules beside the program, for the core.
 //
-// - TmoxModule: one loaded library (unloaded when the object goes), with look-up of its exports.
+// - TmoxLibrary: one loaded library (unloaded when the object goes), with look-up of its exports.
 // - ListFolder: the entries of one folder that match a file pattern, with a directory flag.
 // - ProgramFolder / ModulePattern: where modules are looked for and what their files are called
 //   ("*.dll" on Windows, "*.so" elsewhere).
 //
 //   std::uint32_t error = 0;
-//   TmoxModule module = TmoxModule::Load(folder + L"7z.so", error);   // empty on failure
+//   TmoxLibrary module = TmoxLibrary::Load(folder + L"7z.so", error);   // empty on failure
 //   auto count = module.GetProc<HRESULT(MOX_STDCALL *)(UINT32 *)>("GetNumberOfFormats");
 //
 // Safety: on Windows a module is loaded by its full path with its dependencies taken from its own
@@ -27,18 +27,18 @@
 // own: the value Windows reports for a file that is no loadable image (ERROR_BAD_EXE_FORMAT).
 constexpr std::uint32_t MOX_ERROR_MODULE_NOT_LOADED = 193;
 
-class TmoxModule {
+class TmoxLibrary {
  public:
-  TmoxModule() noexcept = default;
-  TmoxModule(TmoxModule &&o) noexcept : FHandle(o.FHandle) { o.FHandle = nullptr; }
-  TmoxModule &operator=(TmoxModule &&o) noexcept;
-  TmoxModule(const TmoxModule &) = delete;
-  TmoxModule &operator=(const TmoxModule &) = delete;
-  ~TmoxModule() { Unload(); }
+  TmoxLibrary() noexcept = default;
+  TmoxLibrary(TmoxLibrary &&o) noexcept : FHandle(o.FHandle) { o.FHandle = nullptr; }
+  TmoxLibrary &operator=(TmoxLibrary &&o) noexcept;
+  TmoxLibrary(const TmoxLibrary &) = delete;
+  TmoxLibrary &operator=(const TmoxLibrary &) = delete;
+  ~TmoxLibrary() { Unload(); }
 
   // Loads the library at APath (a full path). On failure the result is empty and AError holds the
   // operating system's code (MOX_ERROR_MODULE_NOT_LOADED on Linux).
-  static TmoxModule Load(const std::wstring &APath, std::uint32_t &AError) noexcept;
+  static TmoxLibrary Load(const std::wstring &APath, std::uint32_t &AError) noexcept;
 
   bool IsLoaded() const noexcept { return FHandle != nullptr; }
   // The export called AName, or null when the library has none (or nothing is loaded).

@@ -27,7 +27,7 @@ struct DirCloser {
 
 }  // namespace
 
-TmoxModule &TmoxModule::operator=(TmoxModule &&o) noexcept {
+TmoxLibrary &TmoxLibrary::operator=(TmoxLibrary &&o) noexcept {
   if (this != &o) {
     Unload();
     FHandle = std::exchange(o.FHandle, nullptr);
@@ -35,8 +35,8 @@ TmoxModule &TmoxModule::operator=(TmoxModule &&o) noexcept {
   return *this;
 }
 
-TmoxModule TmoxModule::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
-  TmoxModule m;
+TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
+  TmoxLibrary m;
   AError = 0;
   try {
     // The module's symbols stay its own: nothing loaded later binds to them.
@@ -48,12 +48,12 @@ TmoxModule TmoxModule::Load(const std::wstring &APath, std::uint32_t &AError) no
   return m;
 }
 
-void *TmoxModule::GetProcAddress(const char *AName) const noexcept {
+void *TmoxLibrary::GetProcAddress(const char *AName) const noexcept {
   if (!FHandle || !AName) return nullptr;
   return dlsym(FHandle, AName);
 }
 
-bool TmoxModule::SharesInterfaceLayout() const noexcept {
+bool TmoxLibrary::SharesInterfaceLayout() const noexcept {
   auto getModuleProp = GetProc<GetModulePropFunc>("GetModuleProp");
   if (!getModuleProp) return false;
   PROPVARIANT v{};
@@ -63,7 +63,7 @@ bool TmoxModule::SharesInterfaceLayout() const noexcept {
   return matches;
 }
 
-void TmoxModule::Unload() noexcept {
+void TmoxLibrary::Unload() noexcept {
   if (void *h = std::exchange(FHandle, nullptr)) dlclose(h);
 }
 

@@ -30,7 +30,7 @@ std::wstring FullPath(const std::wstring &APath) {
 
 }  // namespace
 
-TmoxModule &TmoxModule::operator=(TmoxModule &&o) noexcept {
+TmoxLibrary &TmoxLibrary::operator=(TmoxLibrary &&o) noexcept {
   if (this != &o) {
     Unload();
     FHandle = std::exchange(o.FHandle, nullptr);
@@ -38,8 +38,8 @@ TmoxModule &TmoxModule::operator=(TmoxModule &&o) noexcept {
   return *this;
 }
 
-TmoxModule TmoxModule::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
-  TmoxModule m;
+TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
+  TmoxLibrary m;
   AError = 0;
   try {
     const std::wstring path = FullPath(APath);
@@ -58,15 +58,15 @@ TmoxModule TmoxModule::Load(const std::wstring &APath, std::uint32_t &AError) no
   return m;
 }
 
-void *TmoxModule::GetProcAddress(const char *AName) const noexcept {
+void *TmoxLibrary::GetProcAddress(const char *AName) const noexcept {
   if (!FHandle || !AName) return nullptr;
   return reinterpret_cast<void *>(::GetProcAddress(static_cast<HMODULE>(FHandle), AName));
 }
 
 // Windows modules always use the standard COM layout.
-bool TmoxModule::SharesInterfaceLayout() const noexcept { return FHandle != nullptr; }
+bool TmoxLibrary::SharesInterfaceLayout() const noexcept { return FHandle != nullptr; }
 
-void TmoxModule::Unload() noexcept {
+void TmoxLibrary::Unload() noexcept {
   if (void *h = std::exchange(FHandle, nullptr)) FreeLibrary(static_cast<HMODULE>(h));
 }
 

@@ -108,7 +108,7 @@ void TmoxArchiveSevenZipExternalCodecInfo::ReadProperty(PROPID APropID, Convert 
 void TmoxArchiveSevenZipExternalCodecInfo::Load() {
   if (FModule.IsLoaded()) return;
   std::uint32_t error = 0;
-  TmoxModule module = TmoxModule::Load(FFileName, error);
+  TmoxLibrary module = TmoxLibrary::Load(FFileName, error);
   if (!module.IsLoaded()) throw EOSError(error);
   FModule = std::move(module);
 

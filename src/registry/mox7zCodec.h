@@ -141,7 +141,7 @@ class TmoxArchiveSevenZipExternalCodecInfo : public TmoxArchiveSevenZipCodecInfo
 
   std::wstring FFileName;
   UINT32 FIndex;
-  TmoxModule FModule;
+  TmoxLibrary FModule;
   UINT64 FID = 0;
   std::wstring FName;
   std::wstring FDescription;

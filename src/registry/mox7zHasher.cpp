@@ -27,27 +27,6 @@ BSTR TextToBstr(const std::wstring &AText) {
 using PropertiesSlot = TmoxInterfaceSlot<ICompressSetCoderProperties, Tmox7zHasher>;
 using HasherSlot = TmoxInterfaceSlot<IHasher, Tmox7zHasher>;
 
-template <class Slot, class Face>
-HRESULT MOX_STDCALL HasherQueryInterface(Face *self, const GUID *iid, void **obj) {
-  if (!obj) return E_POINTER;
-  *obj = nullptr;
-  if (!iid) return E_INVALIDARG;
-  try {
-    return Slot::From(self)->QueryInterface(*iid, obj);
-  } catch (...) {
-    *obj = nullptr;
-    return CurrentExceptionToHResult();
-  }
-}
-template <class Slot, class Face>
-ULONG MOX_STDCALL HasherAddRef(Face *self) {
-  return Slot::From(self)->AddRef();
-}
-template <class Slot, class Face>
-ULONG MOX_STDCALL HasherRelease(Face *self) {
-  return Slot::From(self)->Release();
-}
-
 HRESULT MOX_STDCALL HasherSetCoderProperties(ICompressSetCoderProperties *, const PROPID *, const PROPVARIANT *,
                                              UINT32) {
   return S_OK;
@@ -86,16 +65,16 @@ UINT32 MOX_STDCALL HasherGetDigestSize(IHasher *self) {
 }
 
 const ICompressSetCoderPropertiesVtbl kPropertiesTable = {
-    HasherQueryInterface<PropertiesSlot, ICompressSetCoderProperties>,
-    HasherAddRef<PropertiesSlot, ICompressSetCoderProperties>,
-    HasherRelease<PropertiesSlot, ICompressSetCoderProperties>,
+    ObjectQueryInterface<PropertiesSlot, ICompressSetCoderProperties>,
+    ObjectAddRef<PropertiesSlot, ICompressSetCoderProperties>,
+    ObjectRelease<PropertiesSlot, ICompressSetCoderProperties>,
     HasherSetCoderProperties,
 };
 
 const IHasherVtbl kHasherTable = {
-    HasherQueryInterface<HasherSlot, IHasher>,
-    HasherAddRef<HasherSlot, IHasher>,
-    HasherRelease<HasherSlot, IHasher>,
+    ObjectQueryInterface<HasherSlot, IHasher>,
+    ObjectAddRef<HasherSlot, IHasher>,
+    ObjectRelease<HasherSlot, IHasher>,
     HasherInit,
     HasherUpdate,
     HasherFinal,
@@ -159,7 +138,7 @@ TmoxArchiveSevenZipExternalHasherInfo::TmoxArchiveSevenZipExternalHasherInfo(Tmo
     : TmoxArchiveSevenZipHasherInfo(AOwner), FFileName(AFileName), FIndex(AIndex) {}
 
 TmoxArchiveSevenZipExternalHasherInfo::~TmoxArchiveSevenZipExternalHasherInfo() {
-  FHashers.Reset();
+  FHashers.reset();
   FModule.Unload();
 }
 
@@ -171,7 +150,7 @@ IHashers *TmoxArchiveSevenZipExternalHasherInfo::ModuleHashers() {
 void TmoxArchiveSevenZipExternalHasherInfo::Load() {
   if (FModule.IsLoaded()) return;
   std::uint32_t error = 0;
-  TmoxModule module = TmoxModule::Load(FFileName, error);
+  TmoxLibrary module = TmoxLibrary::Load(FFileName, error);
   if (!module.IsLoaded()) throw EOSError(error);
   FModule = std::move(module);
 
@@ -181,7 +160,7 @@ void TmoxArchiveSevenZipExternalHasherInfo::Load() {
   HRESULT hr = FGetHashers(FHashers.Put());
   if (hr == S_FALSE) hr = E_FAIL;
   if (hr != S_OK) {
-    FHashers.Reset();
+    FHashers.reset();
     RaiseHResult(hr);
   }
   IHashers *hashers = ModuleHashers();

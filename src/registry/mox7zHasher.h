@@ -143,7 +143,7 @@ class TmoxArchiveSevenZipExternalHasherInfo : public TmoxArchiveSevenZipHasherIn
 
   std::wstring FFileName;
   UINT32 FIndex;
-  TmoxModule FModule;
+  TmoxLibrary FModule;
   UINT64 FID = 0;
   std::wstring FName;
   std::wstring FDescription;

@@ -87,27 +87,6 @@ TmoxArchiveSevenZipCodecs *Registry(Face *self) noexcept {
   return InternalSlot::From(self);
 }
 
-template <class Slot, class Face>
-HRESULT MOX_STDCALL RegistryQueryInterface(Face *self, const GUID *iid, void **obj) {
-  if (!obj) return E_POINTER;
-  *obj = nullptr;
-  if (!iid) return E_INVALIDARG;
-  try {
-    return Slot::From(self)->QueryInterface(*iid, obj);
-  } catch (...) {
-    *obj = nullptr;
-    return CurrentExceptionToHResult();
-  }
-}
-template <class Slot, class Face>
-ULONG MOX_STDCALL RegistryAddRef(Face *self) {
-  return Slot::From(self)->AddRef();
-}
-template <class Slot, class Face>
-ULONG MOX_STDCALL RegistryRelease(Face *self) {
-  return Slot::From(self)->Release();
-}
-
 HRESULT MOX_STDCALL CodecsGetNumMethods(ICompressCodecsInfo *self, UINT32 *numMethods) {
   try {
     *CheckPointer(numMethods) = static_cast<UINT32>(Registry(self)->GetCodecCount());
@@ -163,9 +142,9 @@ TmoxArchiveSevenZipHasherInfo *InternalGetHasherByID(IInternalCompressCodecs *se
 const IInternalCompressCodecsVtbl kInternalTable = {
     {
         {
-            RegistryQueryInterface<InternalSlot, ICompressCodecsInfo>,
-            RegistryAddRef<InternalSlot, ICompressCodecsInfo>,
-            RegistryRelease<InternalSlot, ICompressCodecsInfo>,
+            ObjectQueryInterface<InternalSlot, ICompressCodecsInfo>,
+            ObjectAddRef<InternalSlot, ICompressCodecsInfo>,
+            ObjectRelease<InternalSlot, ICompressCodecsInfo>,
             CodecsGetNumMethods,
             CodecsGetProperty,
             CodecsCreate<&TmoxArchiveSevenZipCodecInfo::CreateDecoder, ICompressCodecsInfo>,
@@ -215,9 +194,9 @@ HRESULT MOX_STDCALL HashersCreateHasher(IHashers *self, UINT32 index, IHasher **
 }
 
 const IHashersVtbl kHashersTable = {
-    RegistryQueryInterface<HashersSlot, IHashers>,
-    RegistryAddRef<HashersSlot, IHashers>,
-    RegistryRelease<HashersSlot, IHashers>,
+    ObjectQueryInterface<HashersSlot, IHashers>,
+    ObjectAddRef<HashersSlot, IHashers>,
+    ObjectRelease<HashersSlot, IHashers>,
     HashersGetNumHashers,
     HashersGetHasherProp,
     HashersCreateHasher,
@@ -288,7 +267,7 @@ void TmoxArchiveSevenZipCodecs::Build(const std::wstring &AFolder) {
 
 void TmoxArchiveSevenZipCodecs::AddModule(const std::wstring &APath) {
   std::uint32_t error = 0;
-  TmoxModule module = TmoxModule::Load(APath, error);
+  TmoxLibrary module = TmoxLibrary::Load(APath, error);
   if (!module.IsLoaded()) return;
 
   // A module whose interface tables are laid out otherwise counts as one without the exports that

@@ -56,7 +56,7 @@ std::vector<ModuleLoads> LoadPlan() {
   return plan;
 }
 
-void Resolve(const TmoxModule &AModule, const char *const *ANames, std::size_t ACount) {
+void Resolve(const TmoxLibrary &AModule, const char *const *ANames, std::size_t ACount) {
   for (std::size_t i = 0; i < ACount; ++i) benchmark::DoNotOptimize(AModule.GetProcAddress(ANames[i]));
 }
 
@@ -64,18 +64,18 @@ void BM_LoadResolveUnload(benchmark::State &state) {
   const std::vector<ModuleLoads> plan = LoadPlan();
   for (auto _ : state) {
     std::uint32_t error = 0;
-    std::vector<TmoxModule> kept, infos;
+    std::vector<TmoxLibrary> kept, infos;
     for (const ModuleLoads &m : plan) {
-      kept.push_back(TmoxModule::Load(m.Path, error));
+      kept.push_back(TmoxLibrary::Load(m.Path, error));
       Resolve(kept.back(), kNames, std::size(kNames));
     }
     for (const ModuleLoads &m : plan) {
-      TmoxModule probe = TmoxModule::Load(m.Path, error);
+      TmoxLibrary probe = TmoxLibrary::Load(m.Path, error);
       Resolve(probe, kNames, std::size(kNames));
     }
     for (const ModuleLoads &m : plan)
       for (int i = 0; i < m.CodecInfos; ++i) {
-        infos.push_back(TmoxModule::Load(m.Path, error));
+        infos.push_back(TmoxLibrary::Load(m.Path, error));
         Resolve(infos.back(), kCodecNames, std::size(kCodecNames));
       }
     infos.clear();

@@ -307,7 +307,7 @@ TEST(CodecProxy, ForwardsToTheCodecSetAndPassesModesOn) {
   EXPECT_TRUE(lizard->GetOptionFlag());
 
   // The proxy keeps the codec set alive on its own.
-  lizard.Reset();
+  lizard.reset();
   ASSERT_EQ(SetUI4(set, CPID_COMPRESSION_LEVEL, 9), S_FALSE);
   EXPECT_EQ(Out(set), L"x=19 s=67108864B mt=8");
 }

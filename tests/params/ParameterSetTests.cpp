@@ -78,7 +78,7 @@ TEST(ParameterSet, ParameterReferencesKeepTheSetAlive) {
   }
   EXPECT_FALSE(destroyed);
   EXPECT_EQ(held.GetVarType(), VT_UI4);
-  held.Reset();
+  held.reset();
   EXPECT_TRUE(destroyed);
 }
 

@@ -43,14 +43,14 @@ TEST(ModuleLoading, LoadsLooksUpAndReportsFailures) {
   folder.AddFile(L"notalib" + ModuleSuffix(), "this is no library");
 
   std::uint32_t error = 0;
-  TmoxModule module = TmoxModule::Load(folder.ModulePath(L"fxempty"), error);
+  TmoxLibrary module = TmoxLibrary::Load(folder.ModulePath(L"fxempty"), error);
   ASSERT_TRUE(module.IsLoaded());
   EXPECT_EQ(error, 0u);
   EXPECT_NE(module.GetProcAddress("GetModuleProp"), nullptr);
   EXPECT_EQ(module.GetProcAddress("GetNumberOfFormats"), nullptr);
   EXPECT_TRUE(module.SharesInterfaceLayout());
 
-  TmoxModule moved = std::move(module);
+  TmoxLibrary moved = std::move(module);
   EXPECT_FALSE(module.IsLoaded());
   EXPECT_EQ(module.GetProcAddress("GetModuleProp"), nullptr);
   EXPECT_TRUE(moved.IsLoaded());
@@ -58,12 +58,12 @@ TEST(ModuleLoading, LoadsLooksUpAndReportsFailures) {
   EXPECT_FALSE(moved.IsLoaded());
 
   // A module answering with another interface type is refused where the check applies.
-  TmoxModule old = TmoxModule::Load(folder.ModulePath(L"fxoldlayout"), error);
+  TmoxLibrary old = TmoxLibrary::Load(folder.ModulePath(L"fxoldlayout"), error);
   ASSERT_TRUE(old.IsLoaded());
   EXPECT_EQ(old.SharesInterfaceLayout(), !ModuleLayoutIsChecked());
 
   for (const std::wstring &path : {folder.ModulePath(L"notalib"), folder.ModulePath(L"missing")}) {
-    TmoxModule none = TmoxModule::Load(path, error);
+    TmoxLibrary none = TmoxLibrary::Load(path, error);
     EXPECT_FALSE(none.IsLoaded());
     EXPECT_NE(error, 0u);
   }
