@@ -10,6 +10,7 @@
 
 #include "mox7zUtils.h"
 #include "moxConsole.h"
+#include "moxModule.h"
 #include "moxText.h"
 #include "ridavModules.h"
 #include "ridavOutput.h"
@@ -132,6 +133,8 @@ std::string FailureText(const std::exception_ptr &e) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Modules' own dependencies come from their folder and the system's, never the current one.
+  RestrictLibrarySearchPath();
   UseUtf8Console();
   std::string output;
   try {
