@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "moxTypes.h"
@@ -31,7 +32,13 @@ class TmoxLibrary {
  public:
   TmoxLibrary() noexcept = default;
   TmoxLibrary(TmoxLibrary &&o) noexcept : FHandle(o.FHandle) { o.FHandle = nullptr; }
-  TmoxLibrary &operator=(TmoxLibrary &&o) noexcept;
+  TmoxLibrary &operator=(TmoxLibrary &&o) noexcept {
+    if (this != &o) {
+      Unload();
+      FHandle = std::exchange(o.FHandle, nullptr);
+    }
+    return *this;
+  }
   TmoxLibrary(const TmoxLibrary &) = delete;
   TmoxLibrary &operator=(const TmoxLibrary &) = delete;
   ~TmoxLibrary() { Unload(); }

@@ -27,14 +27,6 @@ struct DirCloser {
 
 }  // namespace
 
-TmoxLibrary &TmoxLibrary::operator=(TmoxLibrary &&o) noexcept {
-  if (this != &o) {
-    Unload();
-    FHandle = std::exchange(o.FHandle, nullptr);
-  }
-  return *this;
-}
-
 TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
   TmoxLibrary m;
   AError = 0;

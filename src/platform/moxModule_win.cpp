@@ -30,14 +30,6 @@ std::wstring FullPath(const std::wstring &APath) {
 
 }  // namespace
 
-TmoxLibrary &TmoxLibrary::operator=(TmoxLibrary &&o) noexcept {
-  if (this != &o) {
-    Unload();
-    FHandle = std::exchange(o.FHandle, nullptr);
-  }
-  return *this;
-}
-
 TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
   TmoxLibrary m;
   AError = 0;
