@@ -53,11 +53,11 @@ class Tmox7zDll {
   const std::wstring &FileName() const noexcept { return FFileName; }
 
  private:
-  using CreateObjectFunc = HRESULT(MOX_STDCALL *)(const GUID *clsid, const GUID *iid, void **obj);
-  using GetHandlerPropertyFunc = HRESULT(MOX_STDCALL *)(PROPID propID, PROPVARIANT *value);
-  using GetHandlerProperty2Func = HRESULT(MOX_STDCALL *)(UINT32 index, PROPID propID, PROPVARIANT *value);
-  using GetMethodPropertyFunc = HRESULT(MOX_STDCALL *)(UINT32 index, PROPID propID, PROPVARIANT *value);
-  using GetNumberFunc = HRESULT(MOX_STDCALL *)(UINT32 *count);
+  using CreateObjectFunc = TmoxCreateObjectExport;
+  using GetHandlerPropertyFunc = TmoxGetPropertyExport;
+  using GetHandlerProperty2Func = TmoxGetIndexedPropertyExport;
+  using GetMethodPropertyFunc = TmoxGetIndexedPropertyExport;
+  using GetNumberFunc = TmoxGetNumberExport;
 
   Tmox7zDlls *FOwner;
   std::wstring FFileName;

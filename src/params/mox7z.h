@@ -93,6 +93,14 @@ struct IHashers {
 };
 constexpr GUID IID_IHashers = Make7ZipIID(0x04, 0xC1);
 
+// The exports of a 7-Zip-compatible module, as the loaders look them up by name.
+using TmoxCreateObjectExport = HRESULT(MOX_STDCALL *)(const GUID *clsid, const GUID *iid, void **obj);
+using TmoxCreateCoderExport = HRESULT(MOX_STDCALL *)(UINT32 index, const GUID *iid, void **obj);
+using TmoxGetNumberExport = HRESULT(MOX_STDCALL *)(UINT32 *count);
+using TmoxGetPropertyExport = HRESULT(MOX_STDCALL *)(PROPID propID, PROPVARIANT *value);
+using TmoxGetIndexedPropertyExport = HRESULT(MOX_STDCALL *)(UINT32 index, PROPID propID, PROPVARIANT *value);
+using TmoxGetHashersExport = HRESULT(MOX_STDCALL *)(IHashers **hashers);
+
 // Slot positions are part of the binary contract.
 #define MOX_SLOT(Vtbl, name, n) static_assert(offsetof(Vtbl, name) == (n) * sizeof(void *), #Vtbl "::" #name)
 MOX_SLOT(IMoxUnknownVtbl, Release, 2);

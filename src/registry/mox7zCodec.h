@@ -127,10 +127,10 @@ class TmoxArchiveSevenZipExternalCodecInfo : public TmoxArchiveSevenZipCodecInfo
   UINT32 GetIndex() const noexcept { return FIndex; }
 
  private:
-  using CreateObjectFunc = HRESULT(MOX_STDCALL *)(const GUID *clsid, const GUID *iid, void **obj);
-  using CreateCoderFunc = HRESULT(MOX_STDCALL *)(UINT32 index, const GUID *iid, void **obj);
-  using GetMethodPropertyFunc = HRESULT(MOX_STDCALL *)(UINT32 index, PROPID propID, PROPVARIANT *value);
-  using GetNumberOfMethodsFunc = HRESULT(MOX_STDCALL *)(UINT32 *count);
+  using CreateObjectFunc = TmoxCreateObjectExport;
+  using CreateCoderFunc = TmoxCreateCoderExport;
+  using GetMethodPropertyFunc = TmoxGetIndexedPropertyExport;
+  using GetNumberOfMethodsFunc = TmoxGetNumberExport;
 
   // Loads the module and reads the method's properties, once: after the module is held a later
   // failure leaves the values read so far and is not retried.

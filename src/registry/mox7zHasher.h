@@ -134,7 +134,7 @@ class TmoxArchiveSevenZipExternalHasherInfo : public TmoxArchiveSevenZipHasherIn
   bool IsLoaded() const noexcept { return FModule.IsLoaded(); }
 
  private:
-  using GetHashersFunc = HRESULT(MOX_STDCALL *)(IHashers **hashers);
+  using GetHashersFunc = TmoxGetHashersExport;
 
   // Loads the module, takes its IHashers and reads the hasher's properties, once.
   void Load();

@@ -13,9 +13,9 @@ namespace {
 using InternalSlot = TmoxInterfaceSlot<IInternalCompressCodecs, TmoxArchiveSevenZipCodecs>;
 using HashersSlot = TmoxInterfaceSlot<IHashers, TmoxArchiveSevenZipCodecs>;
 
-using CreateObjectFunc = HRESULT(MOX_STDCALL *)(const GUID *clsid, const GUID *iid, void **obj);
-using GetNumberOfMethodsFunc = HRESULT(MOX_STDCALL *)(UINT32 *count);
-using GetHashersFunc = HRESULT(MOX_STDCALL *)(IHashers **hashers);
+using CreateObjectFunc = TmoxCreateObjectExport;
+using GetNumberOfMethodsFunc = TmoxGetNumberExport;
+using GetHashersFunc = TmoxGetHashersExport;
 
 // The entry at AIndex; a position outside the list (or no list) is an index error.
 template <class Info>
