@@ -1,0 +1,30 @@
+#include "moxComponent.h"
+
+#include <algorithm>
+
+TmoxComponent::TmoxComponent(TmoxComponent *AOwner) : FOwner(AOwner) {
+  if (FOwner) FOwner->FComponents.push_back(this);
+}
+
+TmoxComponent::~TmoxComponent() {
+  FDestroying = true;
+  DestroyComponents();
+  if (FOwner) {
+    auto &list = FOwner->FComponents;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+bool TmoxComponent::IsDestroying() const noexcept {
+  for (const TmoxComponent *c = this; c; c = c->FOwner)
+    if (c->FDestroying) return true;
+  return false;
+}
+
+void TmoxComponent::DestroyComponents() noexcept {
+  FDestroying = true;
+  while (!FComponents.empty()) {
+    TmoxComponent *last = FComponents.back();
+    delete last;  // removes itself from the list
+  }
+}

@@ -1,0 +1,526 @@
+#include "moxControls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "moxForms.h"
+
+namespace {
+
+const wchar_t *const ObjectProperty = L"moxToolkitObject";
+constexpr UINT_PTR SubclassId = 1;
+
+// The control whose window is being created: WM_MEASUREITEM reaches the parent before the new
+// child's window is known to it.
+thread_local TmoxWinControl *GCreatingControl = nullptr;
+
+UINT NextControlId() noexcept {
+  static UINT id = 100;
+  return ++id;
+}
+
+bool IsColorMessage(UINT Msg) noexcept {
+  return Msg >= WM_CTLCOLORMSGBOX && Msg <= WM_CTLCOLORSTATIC;
+}
+
+}  // namespace
+
+// The two window procedures: one for windows of our classes, one for subclassed system windows.
+class TmoxWindowProcs {
+public:
+  static LRESULT CALLBACK OwnClass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
+    if (Msg == WM_NCCREATE) {
+      auto *cs = reinterpret_cast<CREATESTRUCTW *>(LParam);
+      if (auto *control = static_cast<TmoxWinControl *>(cs->lpCreateParams)) control->AttachHandle(Wnd);
+    }
+    TmoxWinControl *control = TmoxWinControl::FromHandle(Wnd);
+    if (!control) return DefWindowProcW(Wnd, Msg, WParam, LParam);
+    return Dispatch(control, Wnd, Msg, WParam, LParam);
+  }
+
+  static LRESULT CALLBACK Subclass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                                   DWORD_PTR RefData) noexcept {
+    return Dispatch(reinterpret_cast<TmoxWinControl *>(RefData), Wnd, Msg, WParam, LParam);
+  }
+
+private:
+  static LRESULT Dispatch(TmoxWinControl *Control, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
+    TmoxMessage message{Msg, WParam, LParam, 0};
+    try {
+      // While windows are torn down their objects take no notifications.
+      if (Control->IsDestroying() && Msg != WM_NCDESTROY) Control->DefaultHandler(message);
+      else Control->WndProc(message);
+    } catch (...) {
+      TmoxWinControl::HandleException();
+    }
+    if (Msg == WM_NCDESTROY && Control->FHandle == Wnd) Control->DetachHandle();
+    return message.Result;
+  }
+};
+
+TmoxWinControl::TmoxWinControl(TmoxComponent *AOwner) : TmoxComponent(AOwner) {
+  FFont.OnChange = [this] {
+    if (!FFollowingParentFont) FParentFont = false;
+    if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.GetHandle()), TRUE);
+    for (TmoxWinControl *child : FControls) child->ParentFontChanged();
+    FontChanged();
+  };
+}
+
+TmoxWinControl::~TmoxWinControl() {
+  MarkDestroying();
+  DestroyComponents();
+  while (!FControls.empty()) FControls.back()->SetParent(nullptr);
+  if (FHandle) DestroyWindow(FHandle);
+  DetachHandle();
+  if (FParent) FParent->RemoveControl(this);
+  if (FBrush) DeleteObject(FBrush);
+}
+
+TmoxWinControl *TmoxWinControl::FromHandle(HWND Wnd) noexcept {
+  return Wnd ? static_cast<TmoxWinControl *>(GetPropW(Wnd, ObjectProperty)) : nullptr;
+}
+
+void TmoxWinControl::SetParent(TmoxWinControl *AParent) {
+  if (AParent == FParent) return;
+  if (FHandle) {
+    DestroyWnd();
+  }
+  if (FParent) FParent->RemoveControl(this);
+  FParent = AParent;
+  if (!FParent) return;
+  FParent->InsertControl(this);
+  if (FParentFont) ParentFontChanged();
+  if (FParentColor) ParentColorChanged();
+  if (FParent->FHandle) CreateWnd();
+}
+
+TmoxWinControl *TmoxWinControl::GetTopParent() noexcept {
+  TmoxWinControl *c = this;
+  while (c->FParent) c = c->FParent;
+  return c;
+}
+
+void TmoxWinControl::InsertControl(TmoxWinControl *Child) {
+  FControls.push_back(Child);
+  ChildAdded(Child);
+}
+
+void TmoxWinControl::RemoveControl(TmoxWinControl *Child) noexcept {
+  FControls.erase(std::remove(FControls.begin(), FControls.end(), Child), FControls.end());
+}
+
+HWND TmoxWinControl::GetHandle() {
+  if (!FHandle) {
+    if (FParent) FParent->HandleNeeded();  // creating the parent's window creates ours too
+    if (!FHandle) CreateWnd();
+  }
+  return FHandle;
+}
+
+void TmoxWinControl::CreateParams(TmoxCreateParams &Params) {
+  Params.Caption = FCaption;
+  Params.X = FLeft;
+  Params.Y = FTop;
+  Params.Width = FWidth;
+  Params.Height = FHeight;
+  Params.Style = WS_CLIPSIBLINGS;
+  if (FParent) {
+    Params.Style |= WS_CHILD;
+    Params.WndParent = FParent->GetHandle();
+  }
+  if (FVisible && (FParent || IsShowing())) Params.Style |= WS_VISIBLE;
+  if (!FEnabled) Params.Style |= WS_DISABLED;
+  if (FTabStop) Params.Style |= WS_TABSTOP;
+}
+
+void TmoxWinControl::CreateWnd() {
+  TmoxCreateParams params;
+  params.WinClassName = L"TmoxControl";
+  CreateParams(params);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!params.SystemClass) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExW(instance, params.WinClassName.c_str(), &existing)) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.style = params.WindowClassStyle;
+      wc.lpfnWndProc = &TmoxWindowProcs::OwnClass;
+      wc.hInstance = instance;
+      wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      wc.lpszClassName = params.WinClassName.c_str();
+      if (!RegisterClassExW(&wc))
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+    }
+  }
+  if (!FControlId && FParent) FControlId = NextControlId();
+  TmoxWinControl *previous = GCreatingControl;
+  GCreatingControl = this;
+  HWND wnd = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style,
+                             params.X, params.Y, params.Width, params.Height, params.WndParent,
+                             FParent ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(FControlId)) : nullptr,
+                             instance, params.SystemClass ? nullptr : this);
+  GCreatingControl = previous;
+  if (!wnd) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+  if (params.SystemClass) {
+    AttachHandle(wnd);
+    if (!SetWindowSubclass(wnd, &TmoxWindowProcs::Subclass, SubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+      DestroyWindow(wnd);
+      DetachHandle();
+      throw std::system_error(ERROR_INVALID_WINDOW_HANDLE, std::system_category(), "SetWindowSubclass");
+    }
+    FSubclassed = true;
+  }
+  SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.GetHandle()), FALSE);
+  PlaceInZOrder();
+  UpdateBoundsFromWindow();
+  if (FPendingClientWidth >= 0) SetClientWidth(FPendingClientWidth);
+  if (FPendingClientHeight >= 0) SetClientHeight(FPendingClientHeight);
+  FPendingClientWidth = FPendingClientHeight = -1;
+  for (TmoxWinControl *child : FControls)
+    if (!child->FHandle) child->CreateWnd();
+}
+
+void TmoxWinControl::DestroyWnd() {
+  // Children save their window state before the system destroys their windows with ours.
+  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
+    if ((*it)->FHandle) (*it)->DestroyWnd();
+  if (FHandle) {
+    HWND wnd = FHandle;
+    DestroyWindow(wnd);
+    if (FHandle == wnd) DetachHandle();
+  }
+}
+
+void TmoxWinControl::RecreateWnd() {
+  if (!FHandle) return;
+  FRecreating = true;
+  try {
+    DestroyWnd();
+    CreateWnd();
+  } catch (...) {
+    FRecreating = false;
+    throw;
+  }
+  FRecreating = false;
+}
+
+void TmoxWinControl::DestroyHandle() {
+  if (FHandle) DestroyWnd();
+}
+
+void TmoxWinControl::AttachHandle(HWND Wnd) {
+  FHandle = Wnd;
+  SetPropW(Wnd, ObjectProperty, this);
+}
+
+void TmoxWinControl::DetachHandle() noexcept {
+  if (!FHandle) return;
+  if (FSubclassed) RemoveWindowSubclass(FHandle, &TmoxWindowProcs::Subclass, SubclassId);
+  RemovePropW(FHandle, ObjectProperty);
+  FSubclassed = false;
+  FHandle = nullptr;
+}
+
+void TmoxWinControl::PlaceInZOrder() {
+  if (!FParent || !FHandle) return;
+  // Windows are kept in the order of the parent's list: that order is the focus order.
+  HWND after = HWND_TOP;
+  for (TmoxWinControl *sibling : FParent->FControls) {
+    if (sibling == this) break;
+    if (sibling->FHandle) after = sibling->FHandle;
+  }
+  SetWindowPos(FHandle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void TmoxWinControl::UpdateBoundsFromWindow() {
+  if (!FHandle) return;
+  RECT r{};
+  if (!GetWindowRect(FHandle, &r)) return;
+  if (FParent && FParent->FHandle) MapWindowPoints(HWND_DESKTOP, FParent->FHandle, reinterpret_cast<POINT *>(&r), 2);
+  FLeft = r.left;
+  FTop = r.top;
+  FWidth = r.right - r.left;
+  FHeight = r.bottom - r.top;
+}
+
+void TmoxWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (FHandle) {
+    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateBoundsFromWindow();
+  }
+}
+
+RECT TmoxWinControl::GetClientRect() {
+  RECT r{0, 0, FWidth, FHeight};
+  if (FHandle) ::GetClientRect(FHandle, &r);
+  return r;
+}
+
+int TmoxWinControl::GetClientWidth() {
+  RECT r = GetClientRect();
+  return r.right - r.left;
+}
+
+int TmoxWinControl::GetClientHeight() {
+  RECT r = GetClientRect();
+  return r.bottom - r.top;
+}
+
+void TmoxWinControl::SetClientWidth(int Value) {
+  if (!FHandle) {
+    FPendingClientWidth = Value;
+    return;
+  }
+  RECT r{};
+  ::GetClientRect(FHandle, &r);
+  SetBounds(FLeft, FTop, FWidth - (r.right - r.left) + Value, FHeight);
+}
+
+void TmoxWinControl::SetClientHeight(int Value) {
+  if (!FHandle) {
+    FPendingClientHeight = Value;
+    return;
+  }
+  RECT r{};
+  ::GetClientRect(FHandle, &r);
+  SetBounds(FLeft, FTop, FWidth, FHeight - (r.bottom - r.top) + Value);
+}
+
+POINT TmoxWinControl::GetClientOrigin() {
+  POINT p{0, 0};
+  ClientToScreen(GetHandle(), &p);
+  return p;
+}
+
+std::wstring TmoxWinControl::GetCaption() const {
+  if (!FHandle) return FCaption;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void TmoxWinControl::SetCaption(const std::wstring &Value) {
+  FCaption = Value;
+  if (FHandle) SetWindowTextW(FHandle, Value.c_str());  // WM_SETTEXT reports the change
+  else TextChanged();
+}
+
+void TmoxWinControl::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  VisibleChanged();
+}
+
+void TmoxWinControl::VisibleChanged() {
+  if (FHandle) ShowWindow(FHandle, FVisible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TmoxWinControl::IsShowing() const noexcept {
+  for (const TmoxWinControl *c = this; c; c = c->FParent)
+    if (!c->FVisible) return false;
+  return true;
+}
+
+void TmoxWinControl::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  if (FHandle) EnableWindow(FHandle, Value);
+  EnabledChanged();
+}
+
+void TmoxWinControl::EnabledChanged() { Invalidate(); }
+
+void TmoxWinControl::SetColor(TmoxColor Value) {
+  FParentColor = false;
+  if (Value == FColor) return;
+  FColor = Value;
+  if (FBrush) {
+    DeleteObject(FBrush);
+    FBrush = nullptr;
+  }
+  ColorChanged();
+}
+
+void TmoxWinControl::ColorChanged() {
+  for (TmoxWinControl *child : FControls) child->ParentColorChanged();
+  Invalidate();
+}
+
+void TmoxWinControl::SetParentColor(bool Value) {
+  FParentColor = Value;
+  if (Value) ParentColorChanged();
+}
+
+void TmoxWinControl::ParentColorChanged() {
+  if (!FParentColor || !FParent) return;
+  SetColor(FParent->FColor);
+  FParentColor = true;
+}
+
+void TmoxWinControl::SetParentFont(bool Value) {
+  FParentFont = Value;
+  if (Value) ParentFontChanged();
+}
+
+void TmoxWinControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  FFollowingParentFont = true;
+  try {
+    FFont.Assign(FParent->FFont);
+  } catch (...) {
+    FFollowingParentFont = false;
+    throw;
+  }
+  FFollowingParentFont = false;
+}
+
+void TmoxWinControl::FontChanged() {}
+
+void TmoxWinControl::SetTabStop(bool Value) {
+  FTabStop = Value;
+  if (FHandle) {
+    LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+    SetWindowLongPtrW(FHandle, GWL_STYLE, Value ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+  }
+}
+
+bool TmoxWinControl::CanFocus() const noexcept {
+  for (const TmoxWinControl *c = this; c; c = c->FParent)
+    if (!c->FVisible || !c->FEnabled) return false;
+  return FHandle != nullptr;
+}
+
+bool TmoxWinControl::Focused() const noexcept { return FHandle && GetFocus() == FHandle; }
+
+void TmoxWinControl::SetFocus() { ::SetFocus(GetHandle()); }
+
+void TmoxWinControl::Invalidate() noexcept {
+  if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TmoxWinControl::Repaint() noexcept {
+  if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+LRESULT TmoxWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TmoxMessage message{Msg, WParam, LParam, 0};
+  WndProc(message);
+  return message.Result;
+}
+
+HBRUSH TmoxWinControl::GetBrush() {
+  if (!FBrush) FBrush = CreateSolidBrush(ColorToRGB(FColor));
+  return FBrush;
+}
+
+LRESULT TmoxWinControl::ControlColor(HDC DC) {
+  ::SetTextColor(DC, ColorToRGB(FFont.GetColor()));
+  SetBkColor(DC, ColorToRGB(FColor));
+  return reinterpret_cast<LRESULT>(GetBrush());
+}
+
+bool TmoxWinControl::ReflectNotification(TmoxMessage &Message) {
+  TmoxWinControl *child = nullptr;
+  switch (Message.Msg) {
+    case WM_COMMAND:
+      child = FromHandle(reinterpret_cast<HWND>(Message.LParam));
+      break;
+    case WM_DRAWITEM: {
+      auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(Message.LParam);
+      if (item && item->CtlType != ODT_MENU) child = FromHandle(item->hwndItem);
+      break;
+    }
+    case WM_MEASUREITEM: {
+      auto *item = reinterpret_cast<const MEASUREITEMSTRUCT *>(Message.LParam);
+      if (!item || item->CtlType == ODT_MENU) break;
+      for (TmoxWinControl *c : FControls)
+        if (c->FControlId == item->CtlID) child = c;
+      if (!child && GCreatingControl && GCreatingControl->FParent == this) child = GCreatingControl;
+      break;
+    }
+    default:
+      if (IsColorMessage(Message.Msg)) child = FromHandle(reinterpret_cast<HWND>(Message.LParam));
+  }
+  if (!child || child == this || child->IsDestroying()) return false;
+  Message.Result = child->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+  // A colour notification the child does not answer gets the system's default.
+  return !(IsColorMessage(Message.Msg) && Message.Result == 0);
+}
+
+void TmoxWinControl::WndProc(TmoxMessage &Message) {
+  switch (Message.Msg) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (ReflectNotification(Message)) return;
+      break;
+    case WM_WINDOWPOSCHANGED:
+      UpdateBoundsFromWindow();
+      break;
+    case WM_SIZE:
+      DefaultHandler(Message);
+      UpdateBoundsFromWindow();
+      Resize();
+      return;
+    case WM_SETTEXT:
+      DefaultHandler(Message);
+      TextChanged();
+      return;
+    default:
+      if (IsColorMessage(Message.Msg) && ReflectNotification(Message)) return;
+  }
+  DefaultHandler(Message);
+}
+
+void TmoxWinControl::DefaultHandler(TmoxMessage &Message) {
+  if (!FHandle) return;
+  Message.Result = FSubclassed ? DefSubclassProc(FHandle, Message.Msg, Message.WParam, Message.LParam)
+                               : DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TmoxWinControl::HandleException() noexcept { Application().HandleException(std::current_exception()); }
+
+// --- TmoxCustomControl
+
+TmoxCustomControl::TmoxCustomControl(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {}
+
+void TmoxCustomControl::CreateParams(TmoxCreateParams &Params) {
+  TmoxWinControl::CreateParams(Params);
+  Params.WinClassName = L"TmoxCustomControl";
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TmoxCustomControl::WndProc(TmoxMessage &Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND: {
+      RECT r = GetClientRect();
+      FillRect(reinterpret_cast<HDC>(Message.WParam), &r, GetBrush());
+      Message.Result = 1;
+      return;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(GetWindowHandle(), &ps);
+      try {
+        TmoxCanvas canvas(dc);
+        Paint(canvas);
+      } catch (...) {
+        EndPaint(GetWindowHandle(), &ps);
+        throw;
+      }
+      EndPaint(GetWindowHandle(), &ps);
+      return;
+    }
+  }
+  TmoxWinControl::WndProc(Message);
+}
+
+void TmoxCustomControl::Paint(TmoxCanvas &) {}

@@ -1,0 +1,499 @@
+#include "moxStdCtrls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// A device context of the screen for measuring before a window exists.
+class TScreenDC {
+public:
+  TScreenDC() noexcept : FDC(GetDC(nullptr)) {}
+  ~TScreenDC() {
+    if (FDC) ReleaseDC(nullptr, FDC);
+  }
+  TScreenDC(const TScreenDC &) = delete;
+  TScreenDC &operator=(const TScreenDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+private:
+  HDC FDC;
+};
+
+int FontTextHeight(HFONT Font) noexcept {
+  TScreenDC dc;
+  if (!dc.Get()) return 0;
+  HGDIOBJ old = SelectObject(dc.Get(), Font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc.Get(), &tm);
+  SelectObject(dc.Get(), old);
+  return tm.tmHeight;
+}
+
+constexpr UINT_PTR ComboEditSubclassId = 2;
+
+}  // namespace
+
+// --- TmoxLabel
+
+TmoxLabel::TmoxLabel(TmoxComponent *AOwner) : TmoxWinControl(AOwner) { AdjustSize(); }
+
+void TmoxLabel::SetShowAccelChar(bool Value) {
+  if (Value == FShowAccelChar) return;
+  FShowAccelChar = Value;
+  RecreateWnd();
+  AdjustSize();
+}
+
+void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
+  TmoxWinControl::CreateParams(Params);
+  Params.WinClassName = L"STATIC";
+  Params.SystemClass = true;
+  Params.Style |= SS_LEFT | SS_NOTIFY;
+  if (!FShowAccelChar) Params.Style |= SS_NOPREFIX;
+}
+
+void TmoxLabel::AdjustSize() {
+  std::wstring text = GetCaption();
+  if (text.empty()) text = L" ";  // an empty label keeps a line's height
+  TScreenDC dc;
+  HDC measureDC = dc.Get();
+  HGDIOBJ old = measureDC ? SelectObject(measureDC, GetFont().GetHandle()) : nullptr;
+  RECT r{0, 0, 0, 0};
+  if (measureDC)
+    DrawTextW(measureDC, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE | DT_LEFT | (FShowAccelChar ? 0 : DT_NOPREFIX));
+  if (old) SelectObject(measureDC, old);
+  SetBounds(GetLeft(), GetTop(), r.right - r.left, r.bottom - r.top);
+}
+
+void TmoxLabel::WndProc(TmoxMessage &Message) {
+  if (Message.Msg == CN_CTLCOLORSTATIC) {
+    HDC dc = reinterpret_cast<HDC>(Message.WParam);
+    Message.Result = ControlColor(dc);
+    if (!GetEnabled()) ::SetTextColor(dc, ColorToRGB(clGrayText));
+    return;
+  }
+  TmoxWinControl::WndProc(Message);
+}
+
+// --- TmoxEdit
+
+TmoxEdit::TmoxEdit(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 121, 21);
+}
+
+void TmoxEdit::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustHeight();
+}
+
+void TmoxEdit::CreateParams(TmoxCreateParams &Params) {
+  TmoxWinControl::CreateParams(Params);
+  Params.WinClassName = L"EDIT";
+  Params.SystemClass = true;
+  Params.Style |= ES_LEFT | ES_AUTOHSCROLL;
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TmoxEdit::FontChanged() { AdjustHeight(); }
+
+void TmoxEdit::AdjustHeight() {
+  if (!FAutoSize) return;
+  // The text height, a margin of one pixel above and below, and the sunken border.
+  const int border = GetSystemMetrics(SM_CYEDGE) * 2;
+  SetHeight(FontTextHeight(GetFont().GetHandle()) + 2 + border + 2);
+}
+
+int TmoxEdit::GetSelStart() {
+  DWORD start = 0;
+  if (HandleAllocated()) SendMessageW(GetWindowHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  return static_cast<int>(start);
+}
+
+int TmoxEdit::GetSelLength() {
+  DWORD start = 0, end = 0;
+  if (HandleAllocated())
+    SendMessageW(GetWindowHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end - start);
+}
+
+void TmoxEdit::SetSel(int Start, int Length) {
+  SendMessageW(GetHandle(), EM_SETSEL, static_cast<WPARAM>(Start), Length < 0 ? -1 : Start + Length);
+}
+
+void TmoxEdit::WndProc(TmoxMessage &Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      if (HIWORD(Message.WParam) == EN_CHANGE) Change();
+      return;
+    case CN_CTLCOLOREDIT:
+      Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
+      return;
+    case WM_CHAR: {
+      auto key = static_cast<wchar_t>(Message.WParam);
+      KeyPress(key);
+      if (key == 0) return;
+      Message.WParam = key;
+      break;
+    }
+    case WM_KILLFOCUS:
+      DefaultHandler(Message);
+      DoExit();
+      return;
+  }
+  TmoxWinControl::WndProc(Message);
+}
+
+void TmoxEdit::Change() {
+  if (OnChange) OnChange();
+}
+
+void TmoxEdit::KeyPress(wchar_t &Key) {
+  if (OnKeyPress) OnKeyPress(Key);
+}
+
+void TmoxEdit::DoExit() {
+  if (OnExit) OnExit();
+}
+
+// --- TmoxButton
+
+TmoxButton::TmoxButton(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 75, 25);
+}
+
+void TmoxButton::CreateParams(TmoxCreateParams &Params) {
+  TmoxWinControl::CreateParams(Params);
+  Params.WinClassName = L"BUTTON";
+  Params.SystemClass = true;
+  Params.Style |= BS_PUSHBUTTON;
+}
+
+void TmoxButton::WndProc(TmoxMessage &Message) {
+  if (Message.Msg == CN_COMMAND) {
+    if (HIWORD(Message.WParam) == BN_CLICKED) Click();
+    return;
+  }
+  if (Message.Msg == CN_CTLCOLORBTN || Message.Msg == CN_CTLCOLORSTATIC) {
+    Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
+    return;
+  }
+  TmoxWinControl::WndProc(Message);
+}
+
+void TmoxButton::Click() {
+  if (OnClick) OnClick();
+}
+
+// --- TmoxCheckBox
+
+TmoxCheckBox::TmoxCheckBox(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 97, 17);
+}
+
+void TmoxCheckBox::CreateParams(TmoxCreateParams &Params) {
+  TmoxWinControl::CreateParams(Params);
+  Params.WinClassName = L"BUTTON";
+  Params.SystemClass = true;
+  Params.Style |= BS_AUTOCHECKBOX;
+}
+
+bool TmoxCheckBox::GetChecked() const noexcept {
+  if (HWND wnd = GetWindowHandle()) return SendMessageW(wnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return FChecked;
+}
+
+void TmoxCheckBox::SetChecked(bool Value) {
+  FChecked = Value;
+  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TmoxCheckBox::WndProc(TmoxMessage &Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      if (HIWORD(Message.WParam) == BN_CLICKED) {
+        FChecked = GetChecked();
+        Click();
+      }
+      return;
+    case CN_CTLCOLORBTN:
+    case CN_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      Message.Result = ControlColor(dc);
+      if (!GetEnabled()) ::SetTextColor(dc, ColorToRGB(clGrayText));
+      return;
+    }
+  }
+  TmoxWinControl::WndProc(Message);
+}
+
+void TmoxCheckBox::CreateWnd() {
+  TmoxWinControl::CreateWnd();
+  SendMessageW(GetWindowHandle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TmoxCheckBox::Click() {
+  if (OnClick) OnClick();
+}
+
+// --- TmoxComboBox
+
+TmoxComboBox::TmoxComboBox(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 145, 21);
+}
+
+void TmoxComboBox::SetStyle(TmoxComboStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  RecreateWnd();
+}
+
+void TmoxComboBox::CreateParams(TmoxCreateParams &Params) {
+  TmoxWinControl::CreateParams(Params);
+  Params.WinClassName = L"COMBOBOX";
+  Params.SystemClass = true;
+  Params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL | CBS_HASSTRINGS;
+  switch (FStyle) {
+    case TmoxComboStyle::DropDown: Params.Style |= CBS_DROPDOWN; break;
+    case TmoxComboStyle::Simple: Params.Style |= CBS_SIMPLE; break;
+    case TmoxComboStyle::DropDownList: Params.Style |= CBS_DROPDOWNLIST; break;
+  }
+}
+
+void TmoxComboBox::CreateWnd() {
+  // The window's text and list live in the window; they are put back after every creation.
+  const std::wstring text = GetCaption();
+  TmoxWinControl::CreateWnd();
+  HWND wnd = GetWindowHandle();
+  for (const std::wstring &item : FItems) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) SetWindowTextW(wnd, text.c_str());
+  SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  FEditWnd = nullptr;
+  if (GetComboBoxInfo(wnd, &info) && info.hwndItem && info.hwndItem != wnd) {
+    FEditWnd = info.hwndItem;
+    SetWindowSubclass(FEditWnd, &TmoxComboBox::EditProc, ComboEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ApplyDropDownHeight();
+}
+
+void TmoxComboBox::DestroyWnd() {
+  if (HandleAllocated()) {
+    FItemIndex = GetItemIndex();
+    if (FEditWnd) RemoveWindowSubclass(FEditWnd, &TmoxComboBox::EditProc, ComboEditSubclassId);
+    FEditWnd = nullptr;
+  }
+  const std::wstring text = GetCaption();
+  TmoxWinControl::DestroyWnd();
+  // Keep the text for the next window without reporting a change.
+  TmoxWinControl::SetCaption(text);
+}
+
+LRESULT CALLBACK TmoxComboBox::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                                        DWORD_PTR RefData) noexcept {
+  auto *self = reinterpret_cast<TmoxComboBox *>(RefData);
+  if (Msg == WM_CHAR && !self->IsDestroying()) {
+    auto key = static_cast<wchar_t>(WParam);
+    try {
+      self->KeyPress(key);
+    } catch (...) {
+      HandleException();
+      return 0;
+    }
+    if (key == 0) return 0;
+    WParam = key;
+  }
+  if (Msg == WM_NCDESTROY) RemoveWindowSubclass(Wnd, &TmoxComboBox::EditProc, ComboEditSubclassId);
+  return DefSubclassProc(Wnd, Msg, WParam, LParam);
+}
+
+void TmoxComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The height of a closed combo box follows its font; the window's height sets the list's.
+  TmoxWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  ApplyDropDownHeight();
+}
+
+void TmoxComboBox::ApplyDropDownHeight() {
+  HWND wnd = GetWindowHandle();
+  if (!wnd || FStyle == TmoxComboStyle::Simple) return;
+  SendMessageW(wnd, CB_SETMINVISIBLE, static_cast<WPARAM>(FDropDownCount), 0);
+  RECT closed{};
+  GetWindowRect(wnd, &closed);
+  const int rows = std::max(1, std::min(FDropDownCount, std::max(1, GetItemCount())));
+  const int listHeight = rows * static_cast<int>(SendMessageW(wnd, CB_GETITEMHEIGHT, 0, 0)) + 2;
+  RECT r = GetBoundsRect();
+  SetWindowPos(wnd, nullptr, r.left, r.top, r.right - r.left, (closed.bottom - closed.top) + listHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void TmoxComboBox::AddItem(const std::wstring &Text) {
+  FItems.push_back(Text);
+  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text.c_str()));
+  if (!FUpdateCount) ApplyDropDownHeight();
+}
+
+void TmoxComboBox::SetItem(int Index, const std::wstring &Text) {
+  FItems.at(static_cast<size_t>(Index)) = Text;
+  if (HWND wnd = GetWindowHandle()) {
+    const int selected = GetItemIndex();
+    SendMessageW(wnd, CB_DELETESTRING, static_cast<WPARAM>(Index), 0);
+    SendMessageW(wnd, CB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(Text.c_str()));
+    if (selected == Index) SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+  }
+}
+
+void TmoxComboBox::DeleteItem(int Index) {
+  if (Index < 0 || Index >= GetItemCount()) throw std::out_of_range("TmoxComboBox::DeleteItem");
+  FItems.erase(FItems.begin() + Index);
+  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_DELETESTRING, static_cast<WPARAM>(Index), 0);
+  if (FItemIndex >= GetItemCount()) FItemIndex = -1;
+  if (!FUpdateCount) ApplyDropDownHeight();
+}
+
+void TmoxComboBox::ClearItems() {
+  FItems.clear();
+  FItemIndex = -1;
+  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_RESETCONTENT, 0, 0);
+}
+
+void TmoxComboBox::BeginUpdate() {
+  if (FUpdateCount++ == 0)
+    if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void TmoxComboBox::EndUpdate() {
+  if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+  if (HWND wnd = GetWindowHandle()) {
+    SendMessageW(wnd, WM_SETREDRAW, TRUE, 0);
+    ApplyDropDownHeight();
+    InvalidateRect(wnd, nullptr, TRUE);
+  }
+}
+
+int TmoxComboBox::GetItemIndex() const {
+  if (HWND wnd = GetWindowHandle()) return static_cast<int>(SendMessageW(wnd, CB_GETCURSEL, 0, 0));
+  return FItemIndex;
+}
+
+void TmoxComboBox::SetItemIndex(int Value) {
+  FItemIndex = Value;
+  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+}
+
+void TmoxComboBox::SetDropDownCount(int Value) {
+  FDropDownCount = Value;
+  ApplyDropDownHeight();
+}
+
+void TmoxComboBox::SetItemHeight(int Value) {
+  FItemHeight = Value;
+  if (HWND wnd = GetWindowHandle()) {
+    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Value);
+    SendMessageW(wnd, CB_SETITEMHEIGHT, 0, Value);
+    UpdateBoundsFromWindow();
+  }
+}
+
+int TmoxComboBox::GetSelStart() const {
+  DWORD start = 0;
+  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), 0);
+  return static_cast<int>(start);
+}
+
+int TmoxComboBox::GetSelLength() const {
+  DWORD start = 0, end = 0;
+  if (HWND wnd = GetWindowHandle())
+    SendMessageW(wnd, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end - start);
+}
+
+void TmoxComboBox::SetSel(int Start, int Length) {
+  if (HWND wnd = GetWindowHandle())
+    SendMessageW(wnd, CB_SETEDITSEL, 0, MAKELPARAM(Start, Length < 0 ? -1 : Start + Length));
+}
+
+bool TmoxComboBox::GetDroppedDown() const {
+  HWND wnd = GetWindowHandle();
+  return wnd && SendMessageW(wnd, CB_GETDROPPEDSTATE, 0, 0);
+}
+
+void TmoxComboBox::WndProc(TmoxMessage &Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      switch (HIWORD(Message.WParam)) {
+        case CBN_SELCHANGE: {
+          const int index = GetItemIndex();
+          // The edit field shows the picked item only after this notification; the handler sees it now.
+          if (FStyle != TmoxComboStyle::DropDownList && index >= 0 && index < GetItemCount())
+            SetWindowTextW(GetWindowHandle(), FItems[static_cast<size_t>(index)].c_str());
+          Change();
+          break;
+        }
+        case CBN_EDITCHANGE: Change(); break;
+        case CBN_KILLFOCUS: DoExit(); break;
+      }
+      return;
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORLISTBOX:
+      Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
+      return;
+    case CN_DRAWITEM: {
+      auto *item = reinterpret_cast<DRAWITEMSTRUCT *>(Message.LParam);
+      TmoxCanvas canvas(item->hDC);
+      DrawItem(static_cast<int>(item->itemID), item->rcItem, item->itemState, canvas);
+      Message.Result = 1;
+      return;
+    }
+    case CN_MEASUREITEM: {
+      auto *item = reinterpret_cast<MEASUREITEMSTRUCT *>(Message.LParam);
+      MeasureItem(item->itemHeight);
+      Message.Result = 1;
+      return;
+    }
+    case WM_CHAR:
+      if (FStyle == TmoxComboStyle::DropDownList) {
+        auto key = static_cast<wchar_t>(Message.WParam);
+        KeyPress(key);
+        if (key == 0) return;
+        Message.WParam = key;
+      }
+      break;
+  }
+  TmoxWinControl::WndProc(Message);
+}
+
+void TmoxComboBox::Change() {
+  if (OnChange) OnChange();
+}
+
+void TmoxComboBox::KeyPress(wchar_t &Key) {
+  if (OnKeyPress) OnKeyPress(Key);
+}
+
+void TmoxComboBox::DoExit() {
+  if (OnExit) OnExit();
+}
+
+void TmoxComboBox::DrawItem(int Index, const RECT &Rect, UINT State, TmoxCanvas &Canvas) {
+  const bool selected = (State & ODS_SELECTED) != 0;
+  Canvas.SetFont(GetFont());
+  Canvas.SetBrushColor(selected ? clHighlight : GetColor());
+  Canvas.SetTextColor(selected ? clHighlightText : GetFont().GetColor());
+  Canvas.FillRect(Rect);
+  if (Index < 0 || Index >= GetItemCount()) return;
+  RECT r = Rect;
+  r.left += 2;
+  Canvas.TextRect(r, FItems[static_cast<size_t>(Index)], DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+void TmoxComboBox::MeasureItem(UINT &Height) { Height = static_cast<UINT>(FItemHeight); }

@@ -1,0 +1,166 @@
+// moxStdCtrls: labels, edits, push buttons, check boxes and combo boxes as real system windows.
+//
+// Each is a window of its system class (STATIC, EDIT, BUTTON, COMBOBOX), subclassed so that its
+// notifications reach the object: screen readers, automation tools and the keyboard see a native
+// dialog. A label is created just before the control it names, so it precedes it in focus order
+// and names it for screen readers.
+//
+//   auto *label = new TmoxLabel(box);  label->SetParent(box);  label->SetCaption(L"Level:");
+//   auto *combo = new TmoxComboBox(box);  combo->SetParent(box);
+//   combo->SetStyle(TmoxComboStyle::DropDownList);
+//   combo->AddItem(L"Fast");  combo->SetItemIndex(0);
+//   combo->OnChange = [&] { ... };
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "moxControls.h"
+
+// A text label that sizes itself to its caption.
+class TmoxLabel : public TmoxWinControl {
+public:
+  explicit TmoxLabel(TmoxComponent *AOwner);
+  // '&' marks the mnemonic letter (Alt+letter focuses the control after the label).
+  void SetShowAccelChar(bool Value);
+  // Sizes the label to its caption in its font.
+  void AdjustSize();
+
+protected:
+  void CreateParams(TmoxCreateParams &Params) override;
+  void WndProc(TmoxMessage &Message) override;
+  void TextChanged() override { AdjustSize(); }
+  void FontChanged() override { AdjustSize(); }
+
+private:
+  bool FShowAccelChar = true;
+};
+
+// A single-line edit.
+class TmoxEdit : public TmoxWinControl {
+public:
+  explicit TmoxEdit(TmoxComponent *AOwner);
+
+  std::wstring GetText() const { return GetCaption(); }
+  void SetText(const std::wstring &Value) { SetCaption(Value); }
+  // With AutoSize the height follows the font.
+  bool GetAutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  int GetSelStart();
+  int GetSelLength();
+  void SetSel(int Start, int Length);
+  void SelectAll() { SetSel(0, -1); }
+
+  std::function<void()> OnChange;
+  // Receives every typed character; setting it to 0 drops the character.
+  std::function<void(wchar_t &Key)> OnKeyPress;
+  std::function<void()> OnExit;
+
+protected:
+  void CreateParams(TmoxCreateParams &Params) override;
+  void WndProc(TmoxMessage &Message) override;
+  void FontChanged() override;
+  virtual void Change();
+  virtual void KeyPress(wchar_t &Key);
+  virtual void DoExit();
+
+private:
+  void AdjustHeight();
+  bool FAutoSize = true;
+};
+
+class TmoxButton : public TmoxWinControl {
+public:
+  explicit TmoxButton(TmoxComponent *AOwner);
+  std::function<void()> OnClick;
+
+protected:
+  void CreateParams(TmoxCreateParams &Params) override;
+  void WndProc(TmoxMessage &Message) override;
+  virtual void Click();
+};
+
+class TmoxCheckBox : public TmoxWinControl {
+public:
+  explicit TmoxCheckBox(TmoxComponent *AOwner);
+  bool GetChecked() const noexcept;
+  // Changing the check mark from code does not click.
+  void SetChecked(bool Value);
+  std::function<void()> OnClick;
+
+protected:
+  void CreateParams(TmoxCreateParams &Params) override;
+  void CreateWnd() override;
+  void WndProc(TmoxMessage &Message) override;
+  virtual void Click();
+
+private:
+  bool FChecked = false;
+};
+
+enum class TmoxComboStyle {
+  DropDown,      // editable text with a drop-down list
+  Simple,        // editable text with a list that is always shown
+  DropDownList,  // a fixed list
+};
+
+class TmoxComboBox : public TmoxWinControl {
+public:
+  explicit TmoxComboBox(TmoxComponent *AOwner);
+
+  TmoxComboStyle GetStyle() const noexcept { return FStyle; }
+  void SetStyle(TmoxComboStyle Value);  // re-creates the window
+
+  int GetItemCount() const noexcept { return static_cast<int>(FItems.size()); }
+  const std::wstring &GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  void AddItem(const std::wstring &Text);
+  void SetItem(int Index, const std::wstring &Text);
+  void DeleteItem(int Index);
+  void ClearItems();
+  // Brackets many item changes: the list is redrawn once at the end.
+  void BeginUpdate();
+  void EndUpdate();
+
+  int GetItemIndex() const;
+  void SetItemIndex(int Value);  // -1: no item selected
+  std::wstring GetText() const { return GetCaption(); }
+  void SetText(const std::wstring &Value) { SetCaption(Value); }
+  int GetDropDownCount() const noexcept { return FDropDownCount; }
+  void SetDropDownCount(int Value);
+  int GetItemHeight() const noexcept { return FItemHeight; }
+  void SetItemHeight(int Value);
+  // The selection of the editable text.
+  int GetSelStart() const;
+  int GetSelLength() const;
+  void SetSel(int Start, int Length);
+  bool GetDroppedDown() const;
+
+  std::function<void()> OnChange;
+  std::function<void(wchar_t &Key)> OnKeyPress;
+  std::function<void()> OnExit;
+
+protected:
+  void CreateParams(TmoxCreateParams &Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void WndProc(TmoxMessage &Message) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  virtual void Change();
+  virtual void KeyPress(wchar_t &Key);
+  virtual void DoExit();
+  // Owner-drawn items: the state has the ODS_* bits of the system.
+  virtual void DrawItem(int Index, const RECT &Rect, UINT State, TmoxCanvas &Canvas);
+  virtual void MeasureItem(UINT &Height);
+
+private:
+  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
+  void ApplyDropDownHeight();
+
+  TmoxComboStyle FStyle = TmoxComboStyle::DropDown;
+  std::vector<std::wstring> FItems;
+  int FItemIndex = -1;  // kept while there is no window
+  int FDropDownCount = 8;
+  int FItemHeight = 16;
+  int FUpdateCount = 0;
+  HWND FEditWnd = nullptr;
+};
