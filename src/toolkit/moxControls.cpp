@@ -496,6 +496,8 @@ void TmoxCustomControl::CreateParams(TmoxCreateParams &Params) {
   TmoxWinControl::CreateParams(Params);
   Params.WinClassName = L"TmoxCustomControl";
   Params.Style |= WS_CLIPCHILDREN;
+  // Its children take part in the dialog keyboard (Tab order, mnemonics) of the form.
+  Params.ExStyle |= WS_EX_CONTROLPARENT;
 }
 
 void TmoxCustomControl::WndProc(TmoxMessage &Message) {

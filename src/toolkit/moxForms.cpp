@@ -101,6 +101,18 @@ void TmoxForm::WndProc(TmoxMessage &Message) {
       if (FConstraints.MaxHeight > 0) info->ptMaxTrackSize.y = FConstraints.MaxHeight;
       return;
     }
+    case WM_NEXTDLGCTL: {
+      // The dialog keyboard asks the form to move the focus: to the window given, or to the next
+      // or previous tab stop. An edit reached this way selects its text, as in a dialog.
+      HWND target = LOWORD(Message.LParam) ? reinterpret_cast<HWND>(Message.WParam)
+                                           : GetNextDlgTabItem(GetWindowHandle(), GetFocus(), Message.WParam != 0);
+      if (target) {
+        ::SetFocus(target);
+        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+      }
+      Message.Result = 0;
+      return;
+    }
     case WM_ACTIVATE:
       // The focused control is kept while another window is active, as in a dialog.
       if (LOWORD(Message.WParam) == WA_INACTIVE) {

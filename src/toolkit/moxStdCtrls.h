@@ -134,6 +134,8 @@ public:
   int GetSelLength() const;
   void SetSel(int Start, int Length);
   bool GetDroppedDown() const;
+  // The height of a closed combo box follows its font; the height given is ignored.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   std::function<void()> OnChange;
   std::function<void(wchar_t &Key)> OnKeyPress;
@@ -144,7 +146,6 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void WndProc(TmoxMessage &Message) override;
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   virtual void Change();
   virtual void KeyPress(wchar_t &Key);
   virtual void DoExit();

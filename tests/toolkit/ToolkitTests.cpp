@@ -1,0 +1,221 @@
+// The toolkit as a user, the keyboard and automation tools meet it: real windows under wine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "moxForms.h"
+#include "moxStdCtrls.h"
+
+namespace {
+
+void Pump() { Application().ProcessMessages(); }
+
+// A form with a panel (a custom control that holds children), as a dialog's group box does.
+struct TTestForm : TmoxForm {
+  TTestForm() : TmoxForm(nullptr) {
+    SetCaption(L"Toolkit test");
+    SetBounds(100, 100, 400, 300);
+    Panel = new TmoxCustomControl(this);
+    Panel->SetParent(this);
+    Panel->SetBounds(10, 10, 300, 200);
+  }
+  TmoxCustomControl *Panel;
+};
+
+template <class T>
+T *AddTo(TmoxWinControl *Parent, int Top) {
+  auto *control = new T(Parent);
+  control->SetParent(Parent);
+  control->SetBounds(10, Top, 150, control->GetHeight());
+  return control;
+}
+
+class ToolkitTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application().Initialize();
+    Application().OnException = [this](std::exception_ptr e) { Errors.push_back(Application().DescribeException(e)); };
+    Form = MakeForm<TTestForm>();
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    Form.reset();
+    Pump();
+    Application().OnException = nullptr;
+  }
+  std::unique_ptr<TTestForm> Form;
+  std::vector<std::wstring> Errors;
+};
+
+TEST_F(ToolkitTest, NotificationsSentToAnyParentReachTheControl) {
+  auto *button = AddTo<TmoxButton>(Form->Panel, 10);
+  auto *edit = AddTo<TmoxEdit>(Form->Panel, 50);
+  int clicks = 0, changes = 0;
+  button->OnClick = [&] { ++clicks; };
+  edit->OnChange = [&] { ++changes; };
+
+  // What the system sends to the panel, and what an automation tool may send to it directly.
+  SendMessageW(button->GetHandle(), BM_CLICK, 0, 0);
+  SendMessageW(Form->Panel->GetHandle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+               reinterpret_cast<LPARAM>(button->GetHandle()));
+  EXPECT_EQ(clicks, 2);
+
+  SetWindowTextW(edit->GetHandle(), L"typed");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(edit->GetText(), L"typed");
+}
+
+TEST_F(ToolkitTest, OwnersFreeWhatTheyOwnLastFirst) {
+  std::vector<std::wstring> freed;
+  struct TTracked : TmoxLabel {
+    TTracked(TmoxComponent *owner, std::vector<std::wstring> &log, std::wstring name)
+        : TmoxLabel(owner), Log(log), Name(std::move(name)) {}
+    ~TTracked() override { Log.push_back(Name); }
+    std::vector<std::wstring> &Log;
+    std::wstring Name;
+  };
+  auto *panel = new TmoxCustomControl(Form.get());
+  panel->SetParent(Form.get());
+  for (const wchar_t *name : {L"first", L"second", L"third"}) (new TTracked(panel, freed, name))->SetParent(panel);
+  HWND child = panel->GetControl(0)->GetHandle();
+  ASSERT_TRUE(IsWindow(child));
+
+  delete panel;
+  EXPECT_EQ(freed, (std::vector<std::wstring>{L"third", L"second", L"first"}));
+  EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(ToolkitTest, KeyFilterDropsCharactersInEditsAndEditableComboBoxes) {
+  auto *edit = AddTo<TmoxEdit>(Form->Panel, 10);
+  auto *combo = AddTo<TmoxComboBox>(Form->Panel, 50);
+  auto digitsOnly = [](wchar_t &key) {
+    if (key >= 32 && (key < L'0' || key > L'9')) key = 0;
+  };
+  edit->OnKeyPress = digitsOnly;
+  combo->OnKeyPress = digitsOnly;
+
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo->GetHandle(), &info));
+  for (HWND target : {edit->GetHandle(), info.hwndItem})
+    for (wchar_t key : std::wstring(L"1a2-3"))
+      SendMessageW(target, WM_CHAR, key, 1);
+  EXPECT_EQ(edit->GetText(), L"123");
+  EXPECT_EQ(combo->GetText(), L"123");
+
+  SendMessageW(edit->GetHandle(), WM_CHAR, VK_BACK, 1);  // control characters pass
+  EXPECT_EQ(edit->GetText(), L"12");
+}
+
+TEST_F(ToolkitTest, ComboBoxKeepsItemsAndSelectionAcrossRecreation) {
+  auto *combo = AddTo<TmoxComboBox>(Form->Panel, 10);
+  for (const wchar_t *item : {L"Store", L"Fast", L"Normal"}) combo->AddItem(item);
+  combo->SetItemIndex(2);
+  HWND before = combo->GetHandle();
+
+  combo->SetStyle(TmoxComboStyle::DropDownList);  // re-creates the window
+  EXPECT_NE(combo->GetHandle(), before);
+  EXPECT_EQ(SendMessageW(combo->GetHandle(), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(combo->GetItemIndex(), 2);
+
+  int changes = 0;
+  combo->OnChange = [&] { ++changes; };
+  combo->SetItem(2, L"Normal!");  // replacing the selected item keeps it selected
+  EXPECT_EQ(combo->GetItemIndex(), 2);
+  SendMessageW(combo->GetHandle(), CB_SETCURSEL, 1, 0);
+  SendMessageW(Form->Panel->GetHandle(), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo->GetHandle()));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(combo->GetItemIndex(), 1);
+}
+
+TEST_F(ToolkitTest, TabFollowsCreationOrderIntoChildrenOfPanels) {
+  auto *first = AddTo<TmoxEdit>(Form.get(), 220);
+  first->SetLeft(320);
+  auto *label = AddTo<TmoxLabel>(Form->Panel, 10);
+  label->SetCaption(L"&Level:");
+  auto *inner = AddTo<TmoxComboBox>(Form->Panel, 40);
+  auto *check = AddTo<TmoxCheckBox>(Form->Panel, 80);
+  // The panel was created before the edit, so its children come first.
+  HWND form = Form->GetHandle();
+  EXPECT_EQ(GetNextDlgTabItem(form, inner->GetHandle(), FALSE), check->GetHandle());
+  EXPECT_EQ(GetNextDlgTabItem(form, check->GetHandle(), FALSE), first->GetHandle());
+  EXPECT_EQ(GetNextDlgTabItem(form, first->GetHandle(), TRUE), check->GetHandle());
+
+  // Tab pressed in the message loop moves the focus as a dialog does.
+  inner->SetFocus();
+  Pump();
+  HWND focused = GetFocus();
+  PostMessageW(focused, WM_KEYDOWN, VK_TAB, 1);
+  Pump();
+  EXPECT_EQ(GetFocus(), check->GetHandle());
+
+  // Alt+L reaches the control the label names.
+  PostMessageW(GetFocus(), WM_SYSCHAR, L'l', 1 << 29);
+  Pump();
+  EXPECT_TRUE(GetFocus() == inner->GetHandle() || IsChild(inner->GetHandle(), GetFocus()));
+}
+
+TEST_F(ToolkitTest, ExceptionInAHandlerReachesTheErrorDisplayAndTheLoopGoesOn) {
+  auto *button = AddTo<TmoxButton>(Form->Panel, 10);
+  button->OnClick = [] { throw std::runtime_error("refused"); };
+  PostMessageW(button->GetHandle(), BM_CLICK, 0, 0);
+  Pump();
+  ASSERT_EQ(Errors, std::vector<std::wstring>{L"refused"});
+
+  int clicks = 0;
+  button->OnClick = [&] { ++clicks; };
+  PostMessageW(button->GetHandle(), BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ToolkitTest, LabelsSizeThemselvesAndControlsFollowTheFormsFont) {
+  auto *label = AddTo<TmoxLabel>(Form->Panel, 10);
+  label->SetCaption(L"Short");
+  const int shortWidth = label->GetWidth();
+  label->SetCaption(L"A much longer caption");
+  EXPECT_GT(label->GetWidth(), shortWidth);
+  EXPECT_GT(label->GetHeight(), 0);
+
+  auto *edit = AddTo<TmoxEdit>(Form->Panel, 40);
+  const int smallHeight = edit->GetHeight();
+  Form->GetFont().SetHeight(-24);  // children follow their parent's font
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit->GetHandle(), WM_GETFONT, 0, 0)), Form->GetFont().GetHandle());
+  EXPECT_GT(edit->GetHeight(), smallHeight);
+  EXPECT_GT(label->GetHeight(), 20);
+}
+
+TEST_F(ToolkitTest, CheckBoxKeepsItsMarkAndClicksOnlyForTheUser) {
+  auto *check = AddTo<TmoxCheckBox>(Form->Panel, 10);
+  int clicks = 0;
+  check->OnClick = [&] { ++clicks; };
+  check->SetChecked(true);
+  EXPECT_EQ(clicks, 0);
+  SendMessageW(check->GetHandle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(check->GetChecked());
+  check->SetChecked(true);
+  check->RecreateWnd();
+  EXPECT_TRUE(check->GetChecked());
+}
+
+TEST_F(ToolkitTest, TimerTicksUntilDisabled) {
+  auto *timer = new TmoxTimer(Form.get());
+  int ticks = 0;
+  timer->OnTimer = [&] {
+    if (++ticks == 2) timer->SetEnabled(false);
+  };
+  timer->SetInterval(10);
+  const DWORD start = GetTickCount();
+  while (timer->GetEnabled() && GetTickCount() - start < 5000) {
+    Application().HandleMessage();
+  }
+  EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
