@@ -1,0 +1,101 @@
+#include "mox7zDialogLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+int LabelTopForRow(const TmoxLayoutRow &Row) noexcept {
+  if (Row.Kind == TmoxLayoutControlKind::Edit) return Row.Control.Top + Row.ControlClientTop;
+  // Drop-down and drop-down list combo boxes centre their label; the simple style sits a pixel higher.
+  const int centred = Row.Control.Top + (Row.Control.Height - Row.Label.Height) / 2;
+  return (Row.ComboStyle == 2 || Row.ComboStyle == 3) ? centred : centred - 1;
+}
+
+}  // namespace
+
+const wchar_t *CategoryCaption(std::uint32_t Category) noexcept {
+  static const wchar_t *const captions[] = {L"Compression", L"Store options", L"Encryption", L"SFX",
+                                            L"Container options"};
+  return Category <= 4 ? captions[Category] : L"Other";
+}
+
+bool InCategoryGroup(std::uint32_t Category, int C) noexcept {
+  return C < 0 ? Category > 4 : Category == static_cast<std::uint32_t>(C);
+}
+
+int LevelIndent(std::uint32_t Level, int DialogMarginX) noexcept {
+  return static_cast<int>(std::min<std::uint32_t>(Level, 5)) * 2 * DialogMarginX;
+}
+
+void ArrangeGroupBox(TmoxLayoutGroup &Group, const TmoxDialogMetrics &M) {
+  const int left0 = M.GroupBoxSideMargin;
+  int y = M.GroupBoxTopMargin;
+  int right = 0;
+  int labelColumn = 0;
+  std::vector<TmoxLayoutRect *> aligned;
+  for (TmoxLayoutRow &row : Group.Rows) {
+    const int indent = LevelIndent(row.Indent, M.DialogMarginX);
+    if (row.Kind == TmoxLayoutControlKind::CheckBox) {
+      row.Control.Left = indent + left0;
+      row.Control.Top = y;
+      y += M.UnrelatedSpacingY + row.Control.Height;
+      right = std::max(right, row.Control.Right());
+      continue;
+    }
+    row.Control.Top = y;
+    y += M.UnrelatedSpacingY + row.Control.Height;
+    row.Label.Left = left0 + indent;
+    row.Label.Top = LabelTopForRow(row);
+    labelColumn = std::max(labelColumn, indent + row.Label.Width);
+    aligned.push_back(&row.Control);
+  }
+  labelColumn += M.LabelSpacingX + left0;
+  for (TmoxLayoutRect *control : aligned) {
+    control->Left = labelColumn;
+    right = std::max(right, control->Right());
+  }
+  Group.Box.Width = M.GroupBoxSideMargin + right;
+  Group.Box.Height = y - M.UnrelatedSpacingY + M.GroupBoxBottomMargin;
+}
+
+void ArrangeDialog(TmoxDialogLayout &L, const TmoxDialogMetrics &M) {
+  for (TmoxLayoutGroup &group : L.Groups) ArrangeGroupBox(group, M);
+
+  const int x0 = M.DialogMarginX;
+  int y = M.DialogMarginY;
+  int widest = 0, rowWidth = 0, rowHeight = 0;
+  for (size_t i = 0; i < L.Groups.size(); ++i) {
+    TmoxLayoutRect &box = L.Groups[i].Box;
+    const bool odd = i % 2 == 1;
+    box.Top = y;
+    if (!odd) {
+      box.Left = x0;
+      rowWidth = box.Width;
+      rowHeight = box.Height;
+    } else {
+      box.Left = x0 + rowWidth + M.UnrelatedSpacingX;
+      rowWidth += M.UnrelatedSpacingX + box.Width;
+      rowHeight = std::max(rowHeight, box.Height);
+    }
+    if (odd || i + 1 == L.Groups.size()) {
+      y += M.UnrelatedSpacingY + rowHeight;
+      widest = std::max(widest, rowWidth);
+      rowWidth = rowHeight = 0;
+    }
+  }
+
+  L.OutLabel.Left = x0;
+  L.OutLabel.Top = y;
+  y += M.LabelSpacingY + L.OutLabel.Height;
+  L.OutEdit.Left = x0;
+  L.OutEdit.Top = y;
+  y += M.UnrelatedSpacingY + L.OutEdit.Height;
+  L.OutEdit.Width = M.OutEditWidth;
+
+  L.ClientHeight = y - M.UnrelatedSpacingY + M.DialogMarginY;
+  L.ClientWidth = std::max(M.DialogMarginX + widest, L.OutEdit.Right()) + M.DialogMarginX;
+
+  L.ResetButton.Top = L.OutEdit.Top + L.OutEdit.Height / 2 - L.ResetButton.Height / 2;
+  L.ResetButton.Left = L.ClientWidth - M.DialogMarginX - L.ResetButton.Width;
+  L.OutEdit.Width = L.ResetButton.Left - M.UnrelatedSpacingX - L.OutEdit.Left;
+}
