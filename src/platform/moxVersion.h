@@ -9,3 +9,5 @@
 // The version RtlGetVersion reports. False when the call fails, and always on systems other than
 // Windows.
 bool ReadWindowsVersion(std::uint32_t &major, std::uint32_t &minor);
+// The same with the build number.
+bool ReadWindowsVersion(std::uint32_t &major, std::uint32_t &minor, std::uint32_t &build);

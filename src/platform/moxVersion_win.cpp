@@ -2,7 +2,7 @@
 
 #include "moxTypes.h"
 
-bool ReadWindowsVersion(std::uint32_t &major, std::uint32_t &minor) {
+bool ReadWindowsVersion(std::uint32_t &major, std::uint32_t &minor, std::uint32_t &build) {
   using TRtlGetVersion = LONG(WINAPI *)(OSVERSIONINFOW *);
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   const auto rtlGetVersion =
@@ -15,5 +15,11 @@ bool ReadWindowsVersion(std::uint32_t &major, std::uint32_t &minor) {
   if (rtlGetVersion(&info) != 0) return false;
   major = info.dwMajorVersion;
   minor = info.dwMinorVersion;
+  build = info.dwBuildNumber;
   return true;
+}
+
+bool ReadWindowsVersion(std::uint32_t &major, std::uint32_t &minor) {
+  std::uint32_t build = 0;
+  return ReadWindowsVersion(major, minor, build);
 }
