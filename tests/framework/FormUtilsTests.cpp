@@ -12,7 +12,7 @@ namespace {
 
 // Hidden pop-up windows of registered test classes; hidden windows move exactly where they are
 // told, without a window manager in the way.
-class Windows : public ::testing::Test {
+class PlacementWindows : public ::testing::Test {
 protected:
   void TearDown() override {
     for (HWND wnd : FCreated) DestroyWindow(wnd);
@@ -58,7 +58,7 @@ private:
   std::vector<std::wstring> FClasses;
 };
 
-TEST_F(Windows, CenterWindowInRectTruncatesHalvesTowardZero) {
+TEST_F(PlacementWindows, CenterWindowInRectTruncatesHalvesTowardZero) {
   struct Case {
     const char *Name;
     RECT R;
@@ -83,7 +83,7 @@ TEST_F(Windows, CenterWindowInRectTruncatesHalvesTowardZero) {
   }
 }
 
-TEST_F(Windows, KeepWindowInMonitorShiftsRightAndBottomFirst) {
+TEST_F(PlacementWindows, KeepWindowInMonitorShiftsRightAndBottomFirst) {
   const RECT work = PrimaryWorkArea();
   const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
   struct Case {
@@ -121,7 +121,7 @@ TEST_F(Windows, KeepWindowInMonitorShiftsRightAndBottomFirst) {
 
 // The desktop's window spans the whole screen (here a small one, off-centre): a window centred on
 // it lands in the middle of the work area; on any other window it lands on that window's centre.
-TEST_F(Windows, CenterOnTheDesktopUsesItsMonitorsWorkArea) {
+TEST_F(PlacementWindows, CenterOnTheDesktopUsesItsMonitorsWorkArea) {
   const RECT work = PrimaryWorkArea();
   const HWND desktop = Make(0, 0, 400, 300, 0, L"Progman");
   const HWND other = Make(0, 0, 400, 300);
@@ -138,7 +138,7 @@ TEST_F(Windows, CenterOnTheDesktopUsesItsMonitorsWorkArea) {
   EXPECT_EQ(r.top, std::max(work.top, 100L));
 }
 
-TEST_F(Windows, CenterOnAMissingWindowCentresOnThePrimaryMonitor) {
+TEST_F(PlacementWindows, CenterOnAMissingWindowCentresOnThePrimaryMonitor) {
   const RECT work = PrimaryWorkArea();
   const HWND gone = Make(0, 0, 10, 10);
   DestroyWindow(gone);
@@ -150,7 +150,7 @@ TEST_F(Windows, CenterOnAMissingWindowCentresOnThePrimaryMonitor) {
   CenterWindowOnScreen(nullptr);  // nothing to move, nothing fails
 }
 
-TEST_F(Windows, ClassNamesOfAnyLength) {
+TEST_F(PlacementWindows, ClassNamesOfAnyLength) {
   for (const size_t length : {5u, 39u, 40u, 41u, 79u, 80u, 81u, 200u}) {
     SCOPED_TRACE(length);
     std::wstring name = L"moxClass";
@@ -169,7 +169,7 @@ TEST(Monitors, PrimaryMonitorIsTheOneAtTheOrigin) {
 }
 
 // Without the window manager's functions the visible rectangle is the window rectangle.
-TEST_F(Windows, VisibleRectWithoutWindowManagerIsTheWindowRect) {
+TEST_F(PlacementWindows, VisibleRectWithoutWindowManagerIsTheWindowRect) {
   moxShellThemesTesting::LoadDpiTableFrom(L"moxNoSuchUser32.dll", L"moxNoSuchShcore.dll", L"moxNoSuchDwmapi.dll");
   const HWND wnd = Make(30, 40, 120, 80);
   RECT r{};

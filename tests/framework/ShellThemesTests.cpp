@@ -112,6 +112,23 @@ TEST_F(MissingLibraries, ForDpiWrappersFallBackOnlyWhenAllowed) {
   EXPECT_TRUE(EqualRect(&rect, &classic));
 }
 
+// An older theme library (moxFakeUxTheme.dll beside the test program): the ForDpi wrapper falls back
+// to OpenThemeData only when the caller allows it, and themes are enabled only when the
+// application is themed too.
+TEST(OlderThemeLibrary, OpenThemeDataForDpiFallsBackWhenAllowed) {
+  LoadThemeTableFrom(L"moxFakeUxTheme.dll");
+  ASSERT_TRUE(HasThemeFunction("OpenThemeData"));
+  EXPECT_FALSE(HasThemeFunction("OpenThemeDataForDpi"));
+  TestWindow window;
+  const HTHEME fakeTheme = reinterpret_cast<HTHEME>(static_cast<INT_PTR>(0x5151));
+  EXPECT_EQ(moxOpenThemeDataForDpi(window.Get(), L"BUTTON", 144, true), fakeTheme);
+  EXPECT_EQ(moxOpenThemeDataForDpi(window.Get(), L"BUTTON", 144, false), nullptr);
+  EXPECT_TRUE(moxIsThemeActive());
+  EXPECT_FALSE(ThemesEnabled());
+  EXPECT_EQ(moxCloseThemeData(fakeTheme), E_NOTIMPL);  // this library has no CloseThemeData
+  ResetFunctionTables();
+}
+
 // The tables look up every name in the real libraries, and a reset brings the system's back.
 TEST(FunctionTables, FindWhatTheSystemLibrariesExport) {
   LoadThemeTableFrom(L"moxNoSuchUxTheme.dll");
