@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ public:
   bool Has(const char *Name) noexcept {
     EnsureLoaded();
     for (std::size_t i = 0; i < FNames.size(); ++i)
-      if (std::string(FNames[i]) == Name) return FEntries[i] != nullptr;
+      if (std::strcmp(FNames[i], Name) == 0) return FEntries[i] != nullptr;
     return false;
   }
 
