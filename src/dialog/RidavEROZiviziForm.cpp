@@ -1,0 +1,255 @@
+#include "RidavEROZiviziForm.h"
+
+#include <cstdio>
+
+#include "mox7zOutParameters.h"
+#include "moxFormats.h"
+
+TDovorEdiForm *DovorEdiForm = nullptr;
+
+namespace {
+
+TmoxParameterSetPtr CreateProgramRootSet() {
+  const TmoxRef<TmoxFormats> root = CreateFormats();
+  return TmoxParameterSetPtr(root->Interface());
+}
+
+bool IsComboKind(TmoxWinControl *Control) noexcept {
+  return dynamic_cast<Tmox7zParamComboBox *>(Control) || dynamic_cast<Tmox7zHistoryParamEdit *>(Control);
+}
+
+TmoxLayoutRect RectOf(const TmoxWinControl &Control) noexcept {
+  return {Control.GetLeft(), Control.GetTop(), Control.GetWidth(), Control.GetHeight()};
+}
+
+void Place(TmoxWinControl &Control, const TmoxLayoutRect &R) { Control.SetBounds(R.Left, R.Top, R.Width, R.Height); }
+
+}  // namespace
+
+TDovorEdiForm::TDovorEdiForm(TmoxComponent *AOwner) : TDovorEdiForm(AOwner, TmoxParameterSetPtr()) {}
+
+TDovorEdiForm::TDovorEdiForm(TmoxComponent *AOwner, TmoxParameterSetPtr ARootSet) : TmoxShellUIForm(AOwner) {
+  LoadFormResource();
+  CreateFixedControls();
+  // Creating the root set loads the modules and builds every set.
+  FParameterSet = ARootSet ? std::move(ARootSet) : CreateProgramRootSet();
+  CreateParamControls();
+}
+
+TDovorEdiForm::~TDovorEdiForm() {
+  // The root set goes first; controls keep their own parameters (and so their sets) until the
+  // framework frees them.
+  FParameterSet.reset();
+  FGroupBoxes.clear();
+  FParamLabels.clear();
+  FParamControls.clear();
+}
+
+void TDovorEdiForm::LoadFormResource() {
+  SetBounds(0, 0, GetWidth(), GetHeight());
+  SetBorderStyle(TmoxBorderStyle::Dialog);
+  SetCaption(L"Compress dialog");
+  SetClientWidth(564);
+  SetClientHeight(299);
+  SetColor(clWindow);
+  TmoxFont &font = GetFont();
+  font.SetCharset(DEFAULT_CHARSET);
+  font.SetColor(clWindowText);
+  font.SetHeight(-11);
+  font.SetName(L"Tahoma");
+}
+
+void TDovorEdiForm::CreateFixedControls() {
+  FOutLabel = new TmoxLabel(this);
+  FOutLabel->SetParent(this);
+  FOutLabel->SetCaption(L"Out parameters");
+  FOutEdit = new TmoxShellEdit(this);
+  FOutEdit->SetParent(this);
+  FResetButton = new TmoxButton(this);
+  FResetButton->SetParent(this);
+  FResetButton->SetCaption(L"Reset");
+  FResetButton->OnClick = [this] { ResetButtonClick(); };
+}
+
+void TDovorEdiForm::AfterConstruction() {
+  TmoxShellUIForm::AfterConstruction();
+  UpdateUI();
+}
+
+void TDovorEdiForm::CreateParamControls() {
+  for (int i = ParamControlCount() - 1; i >= 0; --i) {
+    delete FParamLabels[static_cast<size_t>(i)];
+    delete FParamControls[static_cast<size_t>(i)];
+  }
+  for (auto it = FGroupBoxes.rbegin(); it != FGroupBoxes.rend(); ++it) delete *it;
+  FGroupBoxes.clear();
+  FParamLabels.clear();
+  FParamControls.clear();
+
+  for (int c : {0, 1, 2, 3, 4, -1}) AddCategory(c);
+  UpdateControls();
+  UpdateOutParameters();
+  UpdateUI();
+}
+
+// The category's group box, created on the first visible parameter of the category.
+TmoxShellGroupBox *TDovorEdiForm::GroupBoxFor(int C) {
+  auto *box = new TmoxShellGroupBox(this);
+  box->SetParent(this);
+  box->SetCaption(CategoryCaption(static_cast<std::uint32_t>(C)));
+  FGroupBoxes.push_back(box);
+  return box;
+}
+
+void TDovorEdiForm::AddCategory(int C) {
+  const UINT32 count = FParameterSet.GetCount();
+  TmoxShellGroupBox *box = nullptr;
+  for (UINT32 i = 0; i < count; ++i) {
+    const TmoxParameterPtr parameter = FParameterSet.QueryParameter(i);
+    if (!InCategoryGroup(parameter.GetCategory(), C)) continue;
+    const UINT32 flags = parameter.GetFlags();
+    if (!(flags & CPF_ACTIVE) || (flags & CPF_HIDDEN)) continue;
+    const TmoxParameterAliasPtr aliases = QueryAliases(parameter);
+    if (!box) box = GroupBoxFor(C);
+
+    auto *label = new Tmox7zParamLabel(box, parameter);
+    label->SetParent(box);
+    FParamLabels.push_back(label);
+    TmoxWinControl *control = CreateParamControl(box, parameter, aliases, label);
+    control->SetParent(box);
+    FParamControls.push_back(control);
+  }
+}
+
+TmoxWinControl *TDovorEdiForm::CreateParamControl(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
+                                                   const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label) {
+  TmoxNotifyEvent parametersChanged = [this] { UpdateControls(); };
+  TmoxNotifyEvent valueChanged = [this] { UpdateOutParameters(); };
+  if (Aliases) return new Tmox7zParamComboBox(Box, Aliases, parametersChanged, valueChanged);
+  switch (Parameter.GetVarType()) {
+    case VT_BSTR:
+    case VT_UI4:
+    case VT_UI8:
+      if (Parameter.GetFlags() & CPF_PLAIN_EDIT) return new Tmox7zParamEdit(Box, Parameter, parametersChanged, valueChanged);
+      return new Tmox7zHistoryParamEdit(Box, Parameter, parametersChanged, valueChanged);
+    case VT_BOOL:
+      Label->SetVisible(false);  // the check box shows the caption itself
+      return new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
+    default:
+      RaiseHResult(E_NOTIMPL);
+  }
+}
+
+void TDovorEdiForm::UpdateControls() {
+  for (int i = 0; i < ParamControlCount(); ++i) {
+    QueryParamControl(FParamLabels[static_cast<size_t>(i)])->LoadFromParameter();
+    QueryParamControl(FParamControls[static_cast<size_t>(i)])->LoadFromParameter();
+  }
+}
+
+void TDovorEdiForm::UpdateOutParameters() { FOutEdit->SetText(BuildOutParameters(FParameterSet.Get())); }
+
+void TDovorEdiForm::ResetButtonClick() {
+  FParameterSet.Reset();
+  UpdateControls();
+  UpdateOutParameters();
+  UpdateUI();
+}
+
+void TDovorEdiForm::UpdateMetrics() {
+  TmoxShellUIForm::UpdateMetrics();
+  TmoxShellUI &ui = ShellUI();
+  for (int i = 0; i < ParamControlCount(); ++i) {
+    QueryParamControl(FParamLabels[static_cast<size_t>(i)])->ApplyMetrics(ui);
+    QueryParamControl(FParamControls[static_cast<size_t>(i)])->ApplyMetrics(ui);
+  }
+  ui.AutoSizeEdit(FOutEdit);
+  ui.AutoSizeButton(FResetButton);
+}
+
+TmoxLayoutRow TDovorEdiForm::LayoutRowOf(int Index) {
+  TmoxWinControl *control = FParamControls[static_cast<size_t>(Index)];
+  TmoxLayoutRow row;
+  row.Indent = QueryParamControl(control)->GetParameter().GetIndent();
+  row.Label = RectOf(*FParamLabels[static_cast<size_t>(Index)]);
+  row.Control = RectOf(*control);
+  if (dynamic_cast<Tmox7zParamCheckBox *>(control)) {
+    row.Kind = TmoxLayoutControlKind::CheckBox;
+  } else if (IsComboKind(control)) {
+    row.Kind = TmoxLayoutControlKind::ComboBox;
+    row.ComboStyle = static_cast<int>(GetWindowLongPtrW(control->GetHandle(), GWL_STYLE) & 3);
+  } else {
+    // Where the edit's client area starts inside it, so the label can sit level with its text.
+    POINT origin = control->GetClientOrigin();
+    ScreenToClient(control->GetParent()->GetHandle(), &origin);
+    row.Kind = TmoxLayoutControlKind::Edit;
+    row.ControlClientTop = origin.y - control->GetTop();
+  }
+  return row;
+}
+
+void TDovorEdiForm::ArrangeControls() {
+  TmoxShellUIForm::ArrangeControls();
+  const TmoxShellUI &ui = ShellUI();
+  const TmoxDialogMetrics metrics{ui.DialogMarginX,      ui.DialogMarginY,     ui.GroupBoxTopMargin,
+                                  ui.GroupBoxSideMargin, ui.GroupBoxBottomMargin, ui.LabelSpacingX,
+                                  ui.LabelSpacingY,      ui.UnrelatedSpacingX, ui.UnrelatedSpacingY,
+                                  ui.CharsToPixels(80)};
+  TmoxDialogLayout layout;
+  std::vector<std::vector<int>> members(FGroupBoxes.size());
+  for (size_t g = 0; g < FGroupBoxes.size(); ++g) {
+    TmoxLayoutGroup group;
+    for (int i = 0; i < ParamControlCount(); ++i)
+      if (FParamControls[static_cast<size_t>(i)]->GetParent() == FGroupBoxes[g]) {
+        group.Rows.push_back(LayoutRowOf(i));
+        members[g].push_back(i);
+      }
+    layout.Groups.push_back(std::move(group));
+  }
+  layout.OutLabel = RectOf(*FOutLabel);
+  layout.OutEdit = RectOf(*FOutEdit);
+  layout.ResetButton = RectOf(*FResetButton);
+
+  ArrangeDialog(layout, metrics);
+
+  for (size_t g = 0; g < FGroupBoxes.size(); ++g) {
+    Place(*FGroupBoxes[g], layout.Groups[g].Box);
+    for (size_t r = 0; r < members[g].size(); ++r) {
+      const TmoxLayoutRow &row = layout.Groups[g].Rows[r];
+      const auto i = static_cast<size_t>(members[g][r]);
+      if (row.Kind != TmoxLayoutControlKind::CheckBox) Place(*FParamLabels[i], row.Label);
+      Place(*FParamControls[i], row.Control);
+    }
+  }
+  Place(*FOutLabel, layout.OutLabel);
+  SetBoundsClientHeight(layout.ClientHeight);
+  SetBoundsClientWidth(layout.ClientWidth);
+  // The button is right-aligned in the client width the form reports (a batch may defer it), and
+  // the edit fills the row up to it.
+  TmoxLayoutRect button = layout.ResetButton;
+  button.Left = GetBoundsClientWidth() - ui.DialogMarginX - button.Width;
+  TmoxLayoutRect edit = layout.OutEdit;
+  edit.Width = button.Left - ui.UnrelatedSpacingX - edit.Left;
+  Place(*FResetButton, button);
+  Place(*FOutEdit, edit);
+}
+
+std::wstring DescribeDialogException(std::exception_ptr E) {
+  try {
+    std::rethrow_exception(E);
+  } catch (const EOleSysError &e) {
+    wchar_t *buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, static_cast<DWORD>(e.ErrorCode), 0,
+                                        reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    wchar_t code[32];
+    std::swprintf(code, 32, L"0x%08X", static_cast<unsigned>(e.ErrorCode));
+    return text.empty() ? std::wstring(L"Error ") + code : text + L" (" + code + L")";
+  } catch (...) {
+    return {};  // the application's default text
+  }
+}

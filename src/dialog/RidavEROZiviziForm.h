@@ -1,0 +1,73 @@
+// RidavEROZiviziForm: the Compress dialog, the program's only window.
+//
+// TDovorEdiForm turns every visible parameter of the root set into a label and a control, one
+// group box per category ("Compression", "Store options", "Encryption", "SFX", "Container options",
+// "Other"), and keeps the "Out parameters" edit filled with the encoder property string. "Reset"
+// restores every default. It knows the parameters only through the Parameter API.
+//
+//   DovorEdiForm = Application().CreateForm<TDovorEdiForm>(nullptr);   // the program's modules
+//   auto form = MakeForm<TDovorEdiForm>(nullptr, rootSet);             // any root set (tests)
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "mox7zDialogLayout.h"
+#include "mox7zParamControls.h"
+#include "moxShellForm.h"
+
+class TDovorEdiForm : public TmoxShellUIForm {
+public:
+  // Over the root set of the program's own folder (every "*.dll" there is a module).
+  explicit TDovorEdiForm(TmoxComponent *AOwner);
+  // Over a given root set.
+  TDovorEdiForm(TmoxComponent *AOwner, TmoxParameterSetPtr ARootSet);
+  ~TDovorEdiForm() override;
+
+  void AfterConstruction() override;
+
+  int GroupBoxCount() const noexcept { return static_cast<int>(FGroupBoxes.size()); }
+  int ParamControlCount() const noexcept { return static_cast<int>(FParamControls.size()); }
+  TmoxShellGroupBox *GetGroupBox(int Index) const { return FGroupBoxes.at(static_cast<size_t>(Index)); }
+  Tmox7zParamLabel *GetParamLabel(int Index) const { return FParamLabels.at(static_cast<size_t>(Index)); }
+  TmoxWinControl *GetParamControl(int Index) const { return FParamControls.at(static_cast<size_t>(Index)); }
+  TmoxLabel *GetOutLabel() const noexcept { return FOutLabel; }
+  TmoxShellEdit *GetOutEdit() const noexcept { return FOutEdit; }
+  TmoxButton *GetResetButton() const noexcept { return FResetButton; }
+
+  // Frees and rebuilds every group box, label and control.
+  void CreateParamControls();
+  // Reloads every label and control from its parameter.
+  void UpdateControls();
+  // Rebuilds the encoder property string; when that fails the edit keeps its text.
+  void UpdateOutParameters();
+  void ResetButtonClick();
+
+protected:
+  void UpdateMetrics() override;
+  void ArrangeControls() override;
+
+private:
+  void LoadFormResource();
+  void CreateFixedControls();
+  void AddCategory(int C);
+  TmoxShellGroupBox *GroupBoxFor(int C);
+  TmoxWinControl *CreateParamControl(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
+                                      const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label);
+  TmoxLayoutRow LayoutRowOf(int Index);
+
+  TmoxParameterSetPtr FParameterSet;
+  std::vector<TmoxShellGroupBox *> FGroupBoxes;
+  std::vector<Tmox7zParamLabel *> FParamLabels;
+  std::vector<TmoxWinControl *> FParamControls;
+  TmoxLabel *FOutLabel = nullptr;
+  TmoxShellEdit *FOutEdit = nullptr;
+  TmoxButton *FResetButton = nullptr;
+};
+
+extern TDovorEdiForm *DovorEdiForm;
+
+// The text the error display shows: the exception's message, or for a failure that carries only
+// an HRESULT the system's text of it with the code.
+std::wstring DescribeDialogException(std::exception_ptr E);

@@ -1,0 +1,246 @@
+#include "mox7zParamControls.h"
+
+#include <algorithm>
+
+namespace {
+
+// Sets a Boolean for the duration of a scope; it is false again on every path out.
+class TmoxFlagScope {
+public:
+  explicit TmoxFlagScope(bool &AFlag) noexcept : FFlag(AFlag) { FFlag = true; }
+  ~TmoxFlagScope() { FFlag = false; }
+  TmoxFlagScope(const TmoxFlagScope &) = delete;
+  TmoxFlagScope &operator=(const TmoxFlagScope &) = delete;
+
+private:
+  bool &FFlag;
+};
+
+bool IsEnabled(const TmoxParameterPtr &Parameter) { return (Parameter.GetFlags() & CPF_ENABLED) != 0; }
+
+std::wstring DisplayName(const TmoxParameterPtr &Parameter) {
+  const wchar_t *name = Parameter.GetDisplayName();
+  return CleanDisplayName(name ? name : L"");
+}
+
+// SetValue, then the two callbacks: anything but S_OK means other parameters may have changed.
+HRESULT CommitValue(const TmoxParameterPtr &Parameter, const PROPVARIANT &Value, const TmoxNotifyEvent &OnParametersChanged,
+                    bool *ChangingFlag) {
+  const HRESULT hr = Parameter.SetValue(Value);
+  if (hr != S_OK && OnParametersChanged) {
+    if (ChangingFlag) {
+      TmoxFlagScope changing(*ChangingFlag);
+      OnParametersChanged();
+    } else {
+      OnParametersChanged();
+    }
+  }
+  return hr;
+}
+
+}  // namespace
+
+Imox7zParamControl *QueryParamControl(TmoxWinControl *Control) noexcept {
+  return dynamic_cast<Imox7zParamControl *>(Control);
+}
+
+int ParamControlWidth(const TmoxParameterPtr &Parameter, const TmoxShellUI &UI) {
+  const UINT32 width = Parameter.GetWidth();
+  return UI.CharsToPixels(static_cast<int>(width == 0 ? 20 : std::min<UINT32>(width, 80)));
+}
+
+// --- Tmox7zParamLabel
+
+Tmox7zParamLabel::Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr AParameter)
+    : TmoxLabel(AOwner), FParameter(std::move(AParameter)) {}
+
+void Tmox7zParamLabel::LoadFromParameter() {
+  SetCaption(DisplayName(FParameter) + L":");
+  SetEnabled(IsEnabled(FParameter));
+}
+
+// --- Tmox7zParamComboBox
+
+Tmox7zParamComboBox::Tmox7zParamComboBox(TmoxComponent *AOwner, TmoxParameterAliasPtr AParameter,
+                                         TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged)
+    : TmoxShellComboBox(AOwner),
+      FParameter(std::move(AParameter)),
+      FOnParametersChanged(std::move(AOnParametersChanged)),
+      FOnValueChanged(std::move(AOnValueChanged)) {
+  const bool fixedList = (GetParameter().GetFlags() & (CPF_ALIAS_LIST | CPF_STRICT_ALIASES)) != 0;
+  SetStyle(fixedList ? TmoxComboStyle::DropDownList : TmoxComboStyle::DropDown);
+}
+
+TmoxParameterPtr Tmox7zParamComboBox::GetParameter() const {
+  // The alias interface extends the parameter's table: the same object, a new reference.
+  return TmoxParameterPtr(reinterpret_cast<ICompressParameter *>(FParameter.Get()));
+}
+
+void Tmox7zParamComboBox::CreateParams(TmoxCreateParams &Params) {
+  TmoxShellComboBox::CreateParams(Params);
+  // The editable list draws the display names over its value-text items; the fixed list holds
+  // the display names themselves and is drawn by the system.
+  if (GetStyle() == TmoxComboStyle::DropDown) Params.Style |= CBS_OWNERDRAWFIXED;
+  else Params.Style &= ~static_cast<DWORD>(CBS_OWNERDRAWFIXED);
+}
+
+std::wstring Tmox7zParamComboBox::GetItemText(int Index) const {
+  const wchar_t *name = FParameter.GetAliasDisplayName(static_cast<UINT32>(Index));
+  const std::wstring_view text = name ? name : L"";
+  if (!text.empty() && text.front() == L'#') return CleanDisplayName(text, FParameter.GetAliasValue(static_cast<UINT32>(Index)));
+  return CleanDisplayName(text);
+}
+
+void Tmox7zParamComboBox::LoadFromParameter() {
+  TmoxFlagScope updating(FUpdating);
+  const TmoxParameterPtr parameter = GetParameter();
+  const bool enabled = IsEnabled(parameter);
+  SetEnabled(enabled);
+  if (!enabled) {
+    SetItemIndex(-1);  // the items stay as they were
+    return;
+  }
+  const bool fixedList = GetStyle() == TmoxComboStyle::DropDownList;
+  BeginUpdate();
+  try {
+    const int count = static_cast<int>(FParameter.GetAliasCount());
+    for (int i = 0; i < count; ++i) {
+      const std::wstring text = fixedList ? GetItemText(i) : ValueListText(FParameter.GetAliasValue(static_cast<UINT32>(i)));
+      if (i < GetItemCount()) SetItem(i, text);
+      else AddItem(text);
+    }
+    while (GetItemCount() > count) DeleteItem(GetItemCount() - 1);
+    SetDropDownCount(std::min(GetItemCount(), MaxDropDownRows));
+    if (fixedList) {
+      const UINT32 index = FParameter.GetAliasIndex();
+      SetItemIndex(index < static_cast<UINT32>(count) ? static_cast<int>(index) : -1);
+    } else {
+      SetText(ValueText(parameter.GetValue()));
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void Tmox7zParamComboBox::ApplyMetrics(TmoxShellUI &UI) { SetWidth(ParamControlWidth(GetParameter(), UI)); }
+
+void Tmox7zParamComboBox::Change() {
+  if (FUpdating) return;
+  const TmoxParameterPtr parameter = GetParameter();
+  if (GetStyle() == TmoxComboStyle::DropDownList) {
+    const int index = GetItemIndex();
+    if (index < 0) return;
+    CommitValue(parameter, FParameter.GetAliasValue(static_cast<UINT32>(index)), FOnParametersChanged, nullptr);
+  } else {
+    const TmoxPropVariant value = TextToValue(GetText(), parameter.GetVarType());
+    CommitValue(parameter, *value, FOnParametersChanged, nullptr);
+  }
+  if (FOnValueChanged) FOnValueChanged();
+}
+
+void Tmox7zParamComboBox::KeyPress(wchar_t &Key) {
+  if (GetStyle() != TmoxComboStyle::DropDownList && !ParamKeyPasses(Key, GetParameter().GetVarType())) Key = 0;
+}
+
+// --- the text controls
+
+Tmox7zParamTextCommit::Tmox7zParamTextCommit(TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
+                                             TmoxNotifyEvent AOnValueChanged, TmoxStringCommit AStringCommit)
+    : FParameter(std::move(AParameter)),
+      FOnParametersChanged(std::move(AOnParametersChanged)),
+      FOnValueChanged(std::move(AOnValueChanged)),
+      FStringCommit(AStringCommit) {}
+
+void Tmox7zParamTextCommit::LoadInto(TmoxWinControl &Control) {
+  // While this control's own change reloads the dialog, the text being typed stays.
+  if (FChanging) return;
+  TmoxFlagScope updating(FUpdating);
+  const bool enabled = IsEnabled(FParameter);
+  Control.SetEnabled(enabled);
+  Control.SetCaption(enabled ? ValueText(FParameter.GetValue()) : std::wstring());
+  Control.SetColor(clWindow);
+}
+
+void Tmox7zParamTextCommit::CommitFrom(TmoxWinControl &Control) {
+  if (FUpdating || FChanging) return;
+  const TmoxPropVariant value = TextToValue(Control.GetCaption(), FParameter.GetVarType(), FStringCommit);
+  const HRESULT hr = FParameter.SetValue(*value);
+  if (FAILED(hr)) {
+    MessageBeep(MB_ICONWARNING);
+    Control.SetColor(clRefusedValue);
+  } else {
+    Control.SetColor(clWindow);
+  }
+  if (hr != S_OK && FOnParametersChanged) {
+    TmoxFlagScope changing(FChanging);
+    FOnParametersChanged();
+  }
+  if (FOnValueChanged) FOnValueChanged();
+}
+
+void Tmox7zParamTextCommit::FilterKey(wchar_t &Key) const {
+  if (!ParamKeyPasses(Key, FParameter.GetVarType())) Key = 0;
+}
+
+Tmox7zParamEdit::Tmox7zParamEdit(TmoxComponent *AOwner, TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
+                                 TmoxNotifyEvent AOnValueChanged)
+    : TmoxShellEdit(AOwner),
+      Tmox7zParamTextCommit(std::move(AParameter), std::move(AOnParametersChanged), std::move(AOnValueChanged),
+                            TmoxStringCommit::AsTyped) {}
+
+void Tmox7zParamEdit::ApplyMetrics(TmoxShellUI &UI) {
+  UI.AutoSizeEdit(this);
+  SetWidth(ParamControlWidth(FParameter, UI));
+}
+
+void Tmox7zParamEdit::DoExit() {
+  TmoxShellEdit::DoExit();
+  LoadFromParameter();  // shows the value as the parameter stored it
+}
+
+Tmox7zHistoryParamEdit::Tmox7zHistoryParamEdit(TmoxComponent *AOwner, TmoxParameterPtr AParameter,
+                                               TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged)
+    : TmoxShellComboBox(AOwner),
+      Tmox7zParamTextCommit(std::move(AParameter), std::move(AOnParametersChanged), std::move(AOnValueChanged),
+                            TmoxStringCommit::Trimmed) {
+  SetStyle(TmoxComboStyle::DropDown);
+}
+
+void Tmox7zHistoryParamEdit::ApplyMetrics(TmoxShellUI &UI) { SetWidth(ParamControlWidth(FParameter, UI)); }
+
+void Tmox7zHistoryParamEdit::DoExit() {
+  TmoxShellComboBox::DoExit();
+  LoadFromParameter();
+}
+
+// --- Tmox7zParamCheckBox
+
+Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr AParameter,
+                                         TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged)
+    : TmoxCheckBox(AOwner),
+      FParameter(std::move(AParameter)),
+      FOnParametersChanged(std::move(AOnParametersChanged)),
+      FOnValueChanged(std::move(AOnValueChanged)) {}
+
+void Tmox7zParamCheckBox::LoadFromParameter() {
+  TmoxFlagScope updating(FUpdating);
+  SetCaption(DisplayName(FParameter));
+  const bool enabled = IsEnabled(FParameter);
+  SetEnabled(enabled);
+  if (!enabled) {
+    SetChecked(false);
+    return;
+  }
+  const PROPVARIANT value = FParameter.GetValue();
+  if (value.vt == VT_BOOL) SetChecked(value.boolVal != 0);
+}
+
+void Tmox7zParamCheckBox::ApplyMetrics(TmoxShellUI &UI) { UI.AutoSizeCheckBox(this); }
+
+void Tmox7zParamCheckBox::Click() {
+  if (FUpdating) return;
+  CommitValue(FParameter, PropBool(GetChecked()), FOnParametersChanged, nullptr);
+  if (FOnValueChanged) FOnValueChanged();
+}

@@ -1,0 +1,164 @@
+// mox7zParamControls: the controls the Compress dialog binds to parameters.
+//
+// Each control is bound to one parameter for its whole life: it reads caption, enabled state,
+// list and value from it (LoadFromParameter), writes the user's changes back through SetValue and
+// reports to the dialog through two callbacks: OnParametersChanged when SetValue answered anything
+// but S_OK (other parameters may have changed, or the value was refused), then OnValueChanged after
+// every committed change.
+//
+//   | parameter                           | control                   |
+//   | answers ICompressParameterAlias     | Tmox7zParamComboBox       |
+//   | text or number, CPF_PLAIN_EDIT      | Tmox7zParamEdit           |
+//   | text or number                      | Tmox7zHistoryParamEdit    |
+//   | VT_BOOL                             | Tmox7zParamCheckBox       |
+//
+//   auto *combo = new Tmox7zParamComboBox(box, aliases, [&] { UpdateControls(); },
+//                                         [&] { UpdateOutParameters(); });
+//   QueryParamControl(combo)->LoadFromParameter();
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "mox7zParamText.h"
+#include "mox7zParameterAPI.h"
+#include "moxShellForm.h"
+#include "moxStdCtrls.h"
+
+using TmoxNotifyEvent = std::function<void()>;
+
+// {140C9E35-CAE9-418C-A692-AB86783A3ACF}: the in-process interface of every parameter-bound label
+// and control. Obtaining it (QueryParamControl) does not change the control's lifetime: controls
+// are freed by their owner.
+constexpr GUID IID_Imox7zParamControl = {0x140C9E35, 0xCAE9, 0x418C, {0xA6, 0x92, 0xAB, 0x86, 0x78, 0x3A, 0x3A, 0xCF}};
+
+class Imox7zParamControl {
+public:
+  // The bound parameter (a counted reference).
+  virtual TmoxParameterPtr GetParameter() const = 0;
+  // Re-reads caption, enabled state, list and value from the parameter.
+  virtual void LoadFromParameter() = 0;
+  // Sizes the control from the form's metrics.
+  virtual void ApplyMetrics(TmoxShellUI &UI) = 0;
+
+protected:
+  ~Imox7zParamControl() = default;
+};
+
+// The parameter face of a label or control, or null for any other window object.
+Imox7zParamControl *QueryParamControl(TmoxWinControl *Control) noexcept;
+
+// The width of a list or edit: N average characters, N = the parameter's width (20 when it gives
+// none, at most 80).
+int ParamControlWidth(const TmoxParameterPtr &Parameter, const TmoxShellUI &UI);
+
+// The caption beside a control: the display name with its marks removed and a colon.
+class Tmox7zParamLabel : public TmoxLabel, public Imox7zParamControl {
+public:
+  Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr AParameter);
+  TmoxParameterPtr GetParameter() const override { return FParameter; }
+  void LoadFromParameter() override;
+  void ApplyMetrics(TmoxShellUI &) override {}
+
+private:
+  TmoxParameterPtr FParameter;
+};
+
+// A list of the parameter's named values: a fixed list for CPF_ALIAS_LIST or CPF_STRICT_ALIASES,
+// else an editable drop-down whose rows show the display names while its items hold the value
+// texts that picking a row puts into the edit field.
+class Tmox7zParamComboBox : public TmoxShellComboBox, public Imox7zParamControl {
+public:
+  Tmox7zParamComboBox(TmoxComponent *AOwner, TmoxParameterAliasPtr AParameter,
+                      TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged);
+  TmoxParameterPtr GetParameter() const override;
+  void LoadFromParameter() override;
+  void ApplyMetrics(TmoxShellUI &UI) override;
+  std::wstring GetItemText(int Index) const override;
+
+  static constexpr int MaxDropDownRows = 15;
+
+protected:
+  bool HasOwnItemText() const noexcept override { return true; }
+  void CreateParams(TmoxCreateParams &Params) override;
+  void Change() override;
+  void KeyPress(wchar_t &Key) override;
+
+private:
+  TmoxParameterAliasPtr FParameter;
+  TmoxNotifyEvent FOnParametersChanged, FOnValueChanged;
+  bool FUpdating = false;
+};
+
+// What the two text controls share: typed text committed as the parameter's value, a warning
+// beep and a light-red background for a refused value, and the reload when the focus leaves.
+class Tmox7zParamTextCommit {
+protected:
+  Tmox7zParamTextCommit(TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
+                        TmoxNotifyEvent AOnValueChanged, TmoxStringCommit AStringCommit);
+  ~Tmox7zParamTextCommit() = default;
+
+  // Loads enabled state and text into the control unless the control's own commit is running.
+  void LoadInto(TmoxWinControl &Control);
+  // Commits the control's text, unless a load or the control's own commit is running.
+  void CommitFrom(TmoxWinControl &Control);
+  void FilterKey(wchar_t &Key) const;
+
+  TmoxParameterPtr FParameter;
+  TmoxNotifyEvent FOnParametersChanged, FOnValueChanged;
+  TmoxStringCommit FStringCommit;
+  bool FUpdating = false;
+  bool FChanging = false;
+};
+
+// Background of an edit whose value was refused.
+constexpr TmoxColor clRefusedValue = 0xAAAAFF;  // RGB(255, 170, 170)
+
+class Tmox7zParamEdit : public TmoxShellEdit, public Imox7zParamControl, protected Tmox7zParamTextCommit {
+public:
+  Tmox7zParamEdit(TmoxComponent *AOwner, TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
+                  TmoxNotifyEvent AOnValueChanged);
+  TmoxParameterPtr GetParameter() const override { return FParameter; }
+  void LoadFromParameter() override { LoadInto(*this); }
+  void ApplyMetrics(TmoxShellUI &UI) override;
+
+protected:
+  void Change() override { CommitFrom(*this); }
+  void KeyPress(wchar_t &Key) override { FilterKey(Key); }
+  void DoExit() override;
+};
+
+// An editable drop-down for text and number parameters (its list is never filled); text is
+// committed with leading and trailing blanks removed, also when set by other means than typing.
+class Tmox7zHistoryParamEdit : public TmoxShellComboBox, public Imox7zParamControl, protected Tmox7zParamTextCommit {
+public:
+  Tmox7zHistoryParamEdit(TmoxComponent *AOwner, TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
+                         TmoxNotifyEvent AOnValueChanged);
+  TmoxParameterPtr GetParameter() const override { return FParameter; }
+  void LoadFromParameter() override { LoadInto(*this); }
+  void ApplyMetrics(TmoxShellUI &UI) override;
+
+protected:
+  void Change() override { CommitFrom(*this); }
+  void TextChanged() override { CommitFrom(*this); }
+  void KeyPress(wchar_t &Key) override { FilterKey(Key); }
+  void DoExit() override;
+};
+
+// A check box for a VT_BOOL parameter; it shows the caption itself.
+class Tmox7zParamCheckBox : public TmoxCheckBox, public Imox7zParamControl {
+public:
+  Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
+                      TmoxNotifyEvent AOnValueChanged);
+  TmoxParameterPtr GetParameter() const override { return FParameter; }
+  void LoadFromParameter() override;
+  void ApplyMetrics(TmoxShellUI &UI) override;
+
+protected:
+  void Click() override;
+
+private:
+  TmoxParameterPtr FParameter;
+  TmoxNotifyEvent FOnParametersChanged, FOnValueChanged;
+  bool FUpdating = false;
+};
