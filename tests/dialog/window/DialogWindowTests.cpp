@@ -1,0 +1,286 @@
+// The Compress dialog as a user meets it: the controls a parameter tree gives, and changes made
+// through the controls' windows, checked against the "Out parameters" text after each.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../params/TestParameters.h"
+#include "FixtureFolder.h"
+#include "RidavEROZiviziForm.h"
+#include "moxFormats.h"
+
+namespace {
+
+// Parameters whose every field the tests choose.
+class TParam : public Tmox7zParameter {
+public:
+  TParam(Tmox7zParameterSet &ASet, UINT32 Id, const wchar_t *Caption, const wchar_t *Key, VARTYPE Type,
+         UINT32 Flags, UINT32 Category = CPC_COMPRESSION, UINT32 Indent = 0)
+      : Tmox7zParameter(ASet) {
+    FID = TestID(Id);
+    FDisplayName = Caption;
+    FName = Key;
+    FVarType = Type;
+    FFlags = Flags;
+    FCategory = Category;
+    FIndent = Indent;
+  }
+  void SetMaximum(UINT32 N) { *FMaxValue = PropUI4(N); }
+  void SetType(VARTYPE Type) { FVarType = Type; }
+  bool SetValue(const PROPVARIANT &Value) override {
+    LastSetType = Value.vt;
+    return Tmox7zParameter::SetValue(Value);
+  }
+  VARTYPE LastSetType = VT_ILLEGAL;
+};
+
+class TAliasParam : public Tmox7zParameterAlias {
+public:
+  TAliasParam(Tmox7zParameterSet &ASet, UINT32 Id, const wchar_t *Caption, const wchar_t *Key, VARTYPE Type,
+              UINT32 Flags, UINT32 Category = CPC_COMPRESSION)
+      : Tmox7zParameterAlias(ASet) {
+    FID = TestID(Id);
+    FDisplayName = Caption;
+    FName = Key;
+    FVarType = Type;
+    FFlags = Flags;
+    FCategory = Category;
+  }
+};
+
+constexpr UINT32 On = CPF_ACTIVE | CPF_ENABLED;
+
+// The tree every control kind comes from; NUMBER receives its plain number edit's parameter.
+TmoxRef<TestSet> MakeTree(TParam *&number) {
+  auto set = CreateParameterSet<TestSet>();
+  auto *level = CreateParameter<TAliasParam>(*set, 1, L"@Level", L"x", VT_UI4, On | CPF_STRICT_ALIASES);
+  level->AddAliasUI4(L"@Fast", 1);
+  level->AddAliasUI4(L"@Ultra", 9);
+  level->SetValueUI4(1);
+  auto *size = CreateParameter<TAliasParam>(*set, 2, L"Dictionary", L"d", VT_UI8, On);  // editable list
+  size->AddAliasUI8(L"#1M", 1048576);
+  size->AddAliasUI8(L"#odd", 1536);
+  size->SetValueUI8(1048576);
+  number = CreateParameter<TParam>(*set, 3, L"Passes", L"n", VT_UI4, On | CPF_PLAIN_EDIT, CPC_STORE_OPTIONS, 1);
+  number->SetMaximum(100);
+  number->SetValueUI4(7);
+  CreateParameter<TParam>(*set, 4, L"Comment", L"c", VT_BSTR, On, CPC_STORE_OPTIONS)->SetValueStr(L"hi");
+  CreateParameter<TParam>(*set, 5, L"@Encrypt", L"he", VT_BOOL, On, CPC_ENCRYPTION);
+  auto *boolList = CreateParameter<TAliasParam>(*set, 6, L"Switch", L"sw", VT_BOOL, On | CPF_ALIAS_LIST, CPC_ENCRYPTION);
+  boolList->AddAlias(L"off", PropBool(false));
+  boolList->AddAlias(L"on", PropBool(true));
+  CreateParameter<TParam>(*set, 7, L"Seven", L"s7", VT_UI4, CPF_ACTIVE | CPF_PLAIN_EDIT, 7);  // disabled
+  CreateParameter<TParam>(*set, 8, L"Last", L"l", VT_UI4, On | CPF_PLAIN_EDIT, 4294967295u, 9);
+  CreateParameter<TParam>(*set, 9, L"Hidden", L"h", VT_UI4, On | CPF_HIDDEN)->SetValueUI4(3);
+  auto *many = CreateParameter<TAliasParam>(*set, 10, L"Many", L"m", VT_UI4, On | CPF_ALIAS_LIST, CPC_SFX);
+  for (UINT32 i = 0; i < 20; ++i) many->AddAliasNumber(i);
+  auto *three = CreateParameter<TAliasParam>(*set, 11, L"Three", L"t", VT_UI4, On | CPF_ALIAS_LIST, CPC_SFX);
+  for (UINT32 i = 0; i < 3; ++i) three->AddAliasNumber(i);
+  CreateParameter<TParam>(*set, 12, L"Inactive", L"i", VT_UI4, CPF_ENABLED);
+  return set;
+}
+
+class DialogWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application().Initialize();
+    Application().OnException = [this](std::exception_ptr e) { Errors.push_back(DescribeDialogException(e)); };
+  }
+  void TearDown() override {
+    Form.reset();
+    Application().ProcessMessages();
+    Application().OnException = nullptr;
+  }
+  void Open(TmoxParameterSetPtr Root) {
+    Form = MakeForm<TDovorEdiForm>(nullptr, std::move(Root));
+    Form->Show();
+    Application().ProcessMessages();
+  }
+  // The control whose label (or check box) shows CAPTION.
+  TmoxWinControl *Control(const std::wstring &Caption) {
+    for (int i = 0; i < Form->ParamControlCount(); ++i)
+      if (Form->GetParamLabel(i)->GetCaption() == Caption + L":" || Form->GetParamControl(i)->GetCaption() == Caption)
+        return Form->GetParamControl(i);
+    ADD_FAILURE() << "no control for " << testing::PrintToString(Caption);
+    return nullptr;
+  }
+  std::wstring Out() { return Form->GetOutEdit()->GetText(); }
+  // What the system does when the user picks row INDEX of a list.
+  void Pick(TmoxWinControl *Combo, int Index) {
+    SendMessageW(Combo->GetHandle(), CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+    SendMessageW(Combo->GetParent()->GetHandle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo->GetHandle()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Combo->GetHandle()));
+  }
+  static void Type(HWND Edit, const std::wstring &Keys) {
+    for (wchar_t key : Keys) SendMessageW(Edit, WM_CHAR, key, 1);
+  }
+
+  std::unique_ptr<TDovorEdiForm> Form;
+  std::vector<std::wstring> Errors;
+};
+
+TEST_F(DialogWindowTest, TreeGivesOneGroupPerCategoryAndOneControlPerVisibleParameter) {
+  TParam *number = nullptr;
+  auto tree = MakeTree(number);
+  Open(TmoxParameterSetPtr(tree->Interface()));
+
+  std::vector<std::wstring> groups;
+  for (int i = 0; i < Form->GroupBoxCount(); ++i) groups.push_back(Form->GetGroupBox(i)->GetCaption());
+  EXPECT_EQ(groups, (std::vector<std::wstring>{L"Compression", L"Store options", L"Encryption", L"SFX", L"Other"}));
+  ASSERT_EQ(Form->ParamControlCount(), 10);  // neither the hidden nor the inactive parameter
+
+  EXPECT_TRUE(dynamic_cast<Tmox7zParamComboBox *>(Control(L"Level")));
+  EXPECT_TRUE(dynamic_cast<Tmox7zParamComboBox *>(Control(L"Dictionary")));
+  EXPECT_TRUE(dynamic_cast<Tmox7zParamEdit *>(Control(L"Passes")));
+  EXPECT_TRUE(dynamic_cast<Tmox7zHistoryParamEdit *>(Control(L"Comment")));
+  EXPECT_TRUE(dynamic_cast<Tmox7zParamCheckBox *>(Control(L"Encrypt")));
+  EXPECT_TRUE(dynamic_cast<Tmox7zParamComboBox *>(Control(L"Switch")));  // a VT_BOOL with aliases
+  // Categories 7 and 4294967295 land in "Other", in set order.
+  EXPECT_EQ(Control(L"Seven")->GetParent(), Form->GetGroupBox(4));
+  EXPECT_EQ(Control(L"Last")->GetParent(), Form->GetGroupBox(4));
+
+  auto *level = static_cast<Tmox7zParamComboBox *>(Control(L"Level"));
+  EXPECT_EQ(level->GetStyle(), TmoxComboStyle::DropDownList);
+  EXPECT_EQ(level->GetItem(1), L"Ultra");
+  EXPECT_EQ(level->GetItemIndex(), 0);
+  auto *dictionary = static_cast<Tmox7zParamComboBox *>(Control(L"Dictionary"));
+  EXPECT_EQ(dictionary->GetStyle(), TmoxComboStyle::DropDown);
+  EXPECT_EQ(dictionary->GetItem(0), L"1048576");            // items carry the value texts...
+  EXPECT_EQ(dictionary->GetItemText(0), FormatByteSize(1048576));  // ...rows show the sizes
+  EXPECT_EQ(dictionary->GetItemText(1), FormatByteSize(1536));
+  EXPECT_EQ(dictionary->GetText(), L"1048576");
+  EXPECT_EQ(static_cast<Tmox7zParamComboBox *>(Control(L"Many"))->GetDropDownCount(), 15);
+  EXPECT_EQ(static_cast<Tmox7zParamComboBox *>(Control(L"Three"))->GetDropDownCount(), 3);
+
+  // The check box shows its caption itself; its label stays hidden.
+  for (int i = 0; i < Form->ParamControlCount(); ++i)
+    if (dynamic_cast<Tmox7zParamCheckBox *>(Form->GetParamControl(i))) {
+      EXPECT_FALSE(Form->GetParamLabel(i)->GetVisible());
+    }
+  EXPECT_FALSE(Control(L"Seven")->GetEnabled());
+  EXPECT_EQ(Control(L"Seven")->GetCaption(), L"");
+
+  // Level 1 is indented by two dialog margins, level 9 like level 5.
+  const TmoxShellUI &ui = static_cast<TmoxShellUIForm &>(*Form).ShellUI();
+  std::map<std::wstring, int> labelLeft;
+  for (int i = 0; i < Form->ParamControlCount(); ++i) labelLeft[Form->GetParamLabel(i)->GetCaption()] = Form->GetParamLabel(i)->GetLeft();
+  EXPECT_EQ(labelLeft[L"Comment:"], ui.GroupBoxSideMargin);
+  EXPECT_EQ(labelLeft[L"Passes:"], ui.GroupBoxSideMargin + 2 * ui.DialogMarginX);
+  EXPECT_EQ(labelLeft[L"Last:"], ui.GroupBoxSideMargin + 10 * ui.DialogMarginX);
+  // Hidden parameters write their keys; disabled ones do not.
+  EXPECT_EQ(Out(), L"x=1 d=1048576 n=7 c=hi he=False sw=False l=0 h=3 m=0 t=0");
+}
+
+TEST_F(DialogWindowTest, UserChangesReachTheParametersAndTheOutParameters) {
+  TParam *number = nullptr;
+  auto tree = MakeTree(number);
+  Open(TmoxParameterSetPtr(tree->Interface()));
+  auto *passes = Control(L"Passes");
+
+  Pick(Control(L"Level"), 1);
+  EXPECT_EQ(Out().substr(0, 4), L"x=9 ");
+
+  // Letters are dropped by the key filter; digits and backspace pass.
+  SetFocus(passes->GetHandle());
+  SendMessageW(passes->GetHandle(), EM_SETSEL, 0, -1);
+  Type(passes->GetHandle(), L"4a2");
+  EXPECT_EQ(passes->GetCaption(), L"42");
+  EXPECT_NE(Out().find(L" n=42 "), std::wstring::npos);
+
+  // A value above the maximum is refused: light red, and the parameter keeps 42.
+  Type(passes->GetHandle(), L"0");
+  EXPECT_EQ(passes->GetColor(), clRefusedValue);
+  EXPECT_NE(Out().find(L" n=42 "), std::wstring::npos);
+  EXPECT_EQ(passes->GetCaption(), L"420");  // the typed text stays while the user is in the edit
+  Type(passes->GetHandle(), L"\b");
+  EXPECT_EQ(passes->GetColor(), clWindow);
+
+  // Clearing the edit commits no value.
+  SetWindowTextW(passes->GetHandle(), L"");
+  EXPECT_EQ(number->LastSetType, VT_EMPTY);
+
+  // Leaving the edit shows what the parameter stored.
+  Type(passes->GetHandle(), L"500");
+  SetFocus(Control(L"Comment")->GetHandle());
+  Application().ProcessMessages();
+  EXPECT_EQ(passes->GetColor(), clWindow);
+  EXPECT_EQ(passes->GetCaption(), L"50");
+
+  // The history edit commits its text without surrounding blanks, also when set by automation.
+  SetWindowTextW(Control(L"Comment")->GetHandle(), L"  note ");
+  EXPECT_NE(Out().find(L" c=note "), std::wstring::npos);
+
+  SendMessageW(Control(L"Encrypt")->GetHandle(), BM_CLICK, 0, 0);
+  EXPECT_NE(Out().find(L" he=True "), std::wstring::npos);
+
+  // Picking a row of the editable list puts the row's value text into the field.
+  Pick(Control(L"Dictionary"), 1);
+  EXPECT_EQ(Control(L"Dictionary")->GetCaption(), L"1536");
+  EXPECT_NE(Out().find(L" d=1536 "), std::wstring::npos);
+
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DialogWindowTest, UnsupportedTypeRefusesTheDialog) {
+  auto set = CreateParameterSet<TestSet>();
+  CreateParameter<TParam>(*set, 1, L"Odd", L"o", VT_UI4, On)->SetType(VT_I4);
+  try {
+    Open(TmoxParameterSetPtr(set->Interface()));
+    FAIL() << "the dialog should refuse a parameter it cannot show";
+  } catch (const EOleSysError &e) {
+    EXPECT_EQ(e.ErrorCode, E_NOTIMPL);
+  }
+}
+
+// The program's own tree: the built-in 7z set over a folder without modules.
+class ProgramTreeTest : public DialogWindowTest {
+protected:
+  void SetUp() override {
+    DialogWindowTest::SetUp();
+    Root = CreateFormats(Folder.Path());
+    Open(TmoxParameterSetPtr(Root->Interface()));
+  }
+  void TearDown() override {
+    DialogWindowTest::TearDown();
+    Root.reset();
+  }
+  int RowOf(TmoxWinControl *Combo, const std::wstring &Text) {
+    auto *combo = static_cast<TmoxComboBox *>(Combo);
+    for (int i = 0; i < combo->GetItemCount(); ++i)
+      if (combo->GetItem(i) == Text) return i;
+    ADD_FAILURE() << "no row " << testing::PrintToString(Text);
+    return -1;
+  }
+  TFixtureFolder Folder;
+  TmoxRef<TmoxFormats> Root;
+};
+
+TEST_F(ProgramTreeTest, UltraFollowsTheLevelTableAndResetBringsTheDefaultsBack) {
+  const std::wstring normal = Out();
+  EXPECT_EQ(normal.substr(0, 48), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt");
+  EXPECT_EQ(normal.substr(normal.size() - 6), L" qs=on");
+
+  Pick(Control(L"Compression level"), RowOf(Control(L"Compression level"), L"Ultra"));
+  EXPECT_EQ(Out().substr(0, 49), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=");
+  // Every control follows: the dictionary list shows the level's value.
+  EXPECT_EQ(static_cast<TmoxComboBox *>(Control(L"Dictionary size"))->GetItemIndex(),
+            RowOf(Control(L"Dictionary size"), L"64 MB"));
+
+  SendMessageW(Form->GetResetButton()->GetHandle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Out(), normal);
+  EXPECT_EQ(static_cast<TmoxComboBox *>(Control(L"Compression level"))->GetItemIndex(),
+            RowOf(Control(L"Compression level"), L"Normal"));
+}
+
+TEST_F(ProgramTreeTest, FocusOrderIsOutEditResetThenTheGroups) {
+  HWND form = Form->GetHandle();
+  EXPECT_EQ(GetNextDlgTabItem(form, Form->GetOutEdit()->GetHandle(), FALSE), Form->GetResetButton()->GetHandle());
+  EXPECT_EQ(GetNextDlgTabItem(form, Form->GetResetButton()->GetHandle(), FALSE), Form->GetParamControl(0)->GetHandle());
+  // The out edit's text can be selected and copied.
+  EXPECT_FALSE(GetWindowLongPtrW(Form->GetOutEdit()->GetHandle(), GWL_STYLE) & ES_READONLY);
+}
+
+}  // namespace
