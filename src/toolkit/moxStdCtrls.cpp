@@ -275,8 +275,9 @@ void TmoxComboBox::CreateWnd() {
   TmoxWinControl::CreateWnd();
   HWND wnd = GetWindowHandle();
   for (const std::wstring &item : FItems) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) SetWindowTextW(wnd, text.c_str());
+  // Selecting no item clears the edit field, so the text is put back after the selection.
   SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) SetWindowTextW(wnd, text.c_str());
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   FEditWnd = nullptr;

@@ -1,0 +1,108 @@
+#include "ShellTestSupport.h"
+
+namespace moxShellTests {
+
+void PumpMessages() {
+  static const bool initialized = [] {
+    Application().Initialize();
+    return true;
+  }();
+  (void)initialized;
+  MSG msg{};
+  for (int round = 0; round < 3; ++round) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+static int RowBytes(int Width) { return (Width * 3 + 3) & ~3; }
+
+COLORREF TCapture::Pixel(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= Width || Y >= Height) return CLR_INVALID;
+  const std::uint8_t *p = &Bgr[static_cast<size_t>(Y) * RowBytes(Width) + static_cast<size_t>(X) * 3];
+  return RGB(p[2], p[1], p[0]);
+}
+
+int TCapture::CountColor(const RECT &Area, COLORREF Color) const {
+  int count = 0;
+  for (int y = Area.top; y < Area.bottom; ++y)
+    for (int x = Area.left; x < Area.right; ++x)
+      if (Pixel(x, y) == Color) ++count;
+  return count;
+}
+
+bool TCapture::SaveBmp(const std::wstring &Path) const {
+  const DWORD imageSize = static_cast<DWORD>(Bgr.size());
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + imageSize;
+  info.biSize = sizeof info;
+  info.biWidth = Width;
+  info.biHeight = -Height;  // top-down rows
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  info.biSizeImage = imageSize;
+  HANDLE out = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) && WriteFile(out, &info, sizeof info, &written, nullptr) &&
+            WriteFile(out, Bgr.data(), imageSize, &written, nullptr) && written == imageSize;
+  CloseHandle(out);
+  return ok;
+}
+
+TCapture CaptureWindow(HWND Wnd, bool WithFrame) {
+  TCapture capture;
+  RECT r{};
+  if (WithFrame) GetWindowRect(Wnd, &r);
+  else GetClientRect(Wnd, &r);
+  capture.Width = r.right - r.left;
+  capture.Height = r.bottom - r.top;
+  if (capture.Width <= 0 || capture.Height <= 0) return capture;
+  // Everything painted now, the frame too, so that the capture shows what the user sees.
+  RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC source = WithFrame ? GetWindowDC(Wnd) : GetDC(Wnd);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+  bmi.bmiHeader.biWidth = capture.Width;
+  bmi.bmiHeader.biHeight = -capture.Height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void *bits = nullptr;
+  HBITMAP dib = CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib && bits) {
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, capture.Width, capture.Height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto *p = static_cast<const std::uint8_t *>(bits);
+    capture.Bgr.assign(p, p + static_cast<size_t>(RowBytes(capture.Width)) * capture.Height);
+    SelectObject(memory, old);
+  }
+  if (dib) DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(Wnd, source);
+  return capture;
+}
+
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+}  // namespace moxShellTests

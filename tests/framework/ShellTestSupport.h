@@ -1,0 +1,35 @@
+// Helpers of the window tests of the shell controls and forms: message pumping and window
+// captures (24-bit pixels that can be checked and saved as a BMP file).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "moxForms.h"
+
+namespace moxShellTests {
+
+// Initialises the application once and dispatches every queued message.
+void PumpMessages();
+
+struct TCapture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Bgr;  // rows top-down, 3 bytes a pixel, rows padded to 4 bytes
+
+  COLORREF Pixel(int X, int Y) const;
+  // Number of pixels of the colour inside the rectangle.
+  int CountColor(const RECT &Area, COLORREF Color) const;
+  bool SaveBmp(const std::wstring &Path) const;
+};
+
+// The window as it is on the screen: its client area, or the whole window with its frame.
+TCapture CaptureWindow(HWND Wnd, bool WithFrame);
+
+// The folder of the test program (the build tree).
+std::wstring ProgramFolder();
+
+}  // namespace moxShellTests
