@@ -35,8 +35,11 @@ UINT32 Tmox7zDll::FormatCount() {
 }
 
 void Tmox7zDll::GetFormatProperty(UINT32 AIndex, PROPID APropID, PROPVARIANT &AValue) {
-  AValue.vt = VT_EMPTY;
-  if (FGetHandlerProperty2 && FAILED(FGetHandlerProperty2(AIndex, APropID, &AValue))) AValue.vt = VT_EMPTY;
+  AValue = PROPVARIANT{};
+  if (!FGetHandlerProperty2) return;
+  TmoxPropVariant value;
+  // What a failing call left behind is the module's own string all the same: cleared here.
+  if (SUCCEEDED(FGetHandlerProperty2(AIndex, APropID, value.Put()))) AValue = DetachProp(value);
 }
 
 namespace {
@@ -44,10 +47,13 @@ namespace {
 // Reads a raw value, converts it and clears it on every path; a refused conversion raises.
 template <class T, class Convert>
 T ReadConverted(Tmox7zDll &ADll, UINT32 AIndex, PROPID APropID, Convert AConvert) {
-  TmoxPropVariant raw;
-  ADll.GetFormatProperty(AIndex, APropID, *raw);
   T result{};
-  CheckHResult(AConvert(*raw, result));
+  ReadModuleValue(
+      [&](PROPVARIANT *raw) {
+        ADll.GetFormatProperty(AIndex, APropID, *raw);
+        return S_OK;
+      },
+      Succeeded, [&](const PROPVARIANT &raw) { return AConvert(raw, result); });
   return result;
 }
 

@@ -236,6 +236,38 @@ class TmoxPropVariant {
   PROPVARIANT FValue;
 };
 
+// The value of a PROPVARIANT handed over to the caller, who then owns any string in it.
+inline PROPVARIANT DetachProp(TmoxPropVariant &AValue) noexcept {
+  const PROPVARIANT v = *AValue;
+  *AValue = PROPVARIANT{};
+  return v;
+}
+
+// Reads one value a module hands over, converts it and clears it on every path, also when the
+// conversion raises. ARead fills the PROPVARIANT it is given and returns the module's result; when
+// AAccept(result) is false nothing is converted and the result is false. A conversion or a clear
+// that fails raises its HRESULT.
+//
+//   ReadModuleValue([&](PROPVARIANT *v) { return getProperty(index, 1, v); }, Succeeded,
+//                   [&](const PROPVARIANT &v) { return PropToString(v, name); });
+template <class Read, class Accept, class Convert>
+bool ReadModuleValue(Read &&ARead, Accept &&AAccept, Convert &&AConvert) {
+  TmoxPropVariant value;
+  if (!AAccept(ARead(value.Put()))) return false;
+  const HRESULT converted = AConvert(static_cast<const PROPVARIANT &>(*value));
+  const HRESULT cleared = PropClear(*value);
+  CheckHResult(converted);
+  CheckHResult(cleared);
+  return true;
+}
+inline bool Succeeded(HRESULT hr) noexcept { return SUCCEEDED(hr); }
+
+// The largest number of entries (formats, methods, hashers, parameters, aliases) a module's count
+// is believed for. No real module comes near it; a larger count is an answer gone wrong, and
+// walking or allocating that many entries would stall or exhaust the program.
+constexpr UINT32 kMaxModuleCount = 0x10000;
+inline bool PlausibleCount(UINT32 ACount) noexcept { return ACount <= kMaxModuleCount; }
+
 // An owned system string.
 class TmoxBstr {
  public:

@@ -97,12 +97,7 @@ TmoxArchiveSevenZipExternalCodecInfo::TmoxArchiveSevenZipExternalCodecInfo(TmoxA
 
 template <class Convert>
 void TmoxArchiveSevenZipExternalCodecInfo::ReadProperty(PROPID APropID, Convert AConvert) {
-  PROPVARIANT v{};
-  if (FAILED(FGetMethodProperty(FIndex, APropID, &v))) return;
-  const HRESULT converted = AConvert(v);
-  const HRESULT cleared = PropClear(v);
-  CheckHResult(converted);
-  CheckHResult(cleared);
+  ReadModuleValue([&](PROPVARIANT *v) { return FGetMethodProperty(FIndex, APropID, v); }, Succeeded, AConvert);
 }
 
 void TmoxArchiveSevenZipExternalCodecInfo::Load() {

@@ -42,13 +42,6 @@ enum : PROPID {
   kMethodPropEncoderIsAssigned = 8,
 };
 
-// The value of a PROPVARIANT handed over to the caller, who then owns any string in it.
-inline PROPVARIANT DetachProp(TmoxPropVariant &AValue) noexcept {
-  const PROPVARIANT v = *AValue;
-  *AValue = PROPVARIANT{};
-  return v;
-}
-
 // A class of a coder built into the program, as a class reference: class-level answers and the
 // construction of an instance. Any function may be null, which reads as an empty answer.
 struct Tmox7zCoderClassRec {

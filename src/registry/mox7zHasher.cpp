@@ -167,12 +167,8 @@ void TmoxArchiveSevenZipExternalHasherInfo::Load() {
 
   // Reads one property; ACCEPT says which results count. A value not taken keeps the field.
   auto read = [&](PROPID APropID, auto AAccept, auto AConvert) {
-    PROPVARIANT v{};
-    if (!AAccept(hashers->lpVtbl->GetHasherProp(hashers, FIndex, APropID, &v))) return;
-    const HRESULT converted = AConvert(v);
-    const HRESULT cleared = PropClear(v);
-    CheckHResult(converted);
-    CheckHResult(cleared);
+    ReadModuleValue([&](PROPVARIANT *v) { return hashers->lpVtbl->GetHasherProp(hashers, FIndex, APropID, v); },
+                    AAccept, AConvert);
   };
   auto succeeded = [](HRESULT r) { return SUCCEEDED(r); };
   auto exactlyOK = [](HRESULT r) { return r == S_OK; };

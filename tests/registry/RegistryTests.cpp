@@ -352,6 +352,22 @@ TEST(CodecRegistry, AModuleThatCannotBeReadWhileSortingEndsTheConstruction) {
   }
 }
 
+// The values a module hands over are freed also when they cannot be converted (the leak check of
+// the sanitizer build watches this one).
+TEST(CodecRegistry, AValueThatCannotBeConvertedIsStillFreed) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxtextnum");
+  TFixtureFolder empty;
+  auto registry = TmoxArchiveSevenZipCodecs::Create(true, true, false, empty.Path());
+  registry->AddModule(folder.ModulePath(L"fxtextnum"));
+  ASSERT_EQ(registry->GetCodecCount(), 2);
+  ASSERT_EQ(registry->GetHasherCount(), 1);
+  EXPECT_THROW(registry->GetCodec(0)->GetID(), EConvertError);
+  EXPECT_THROW(registry->GetHasher(0)->GetDigestSize(), EConvertError);
+  // The other method of the module reads fine.
+  EXPECT_EQ(registry->GetCodec(1)->GetName(), L"FxFine");
+}
+
 TEST(CodecRegistry, AModuleFileThatIsGoneFailsEachOperationUntilItIsBack) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxcodecs");
