@@ -30,7 +30,7 @@ Tmox7zDll::~Tmox7zDll() {
 
 UINT32 Tmox7zDll::FormatCount() {
   UINT32 count = 0;
-  if (!FGetNumberOfFormats || FAILED(FGetNumberOfFormats(&count))) return 0;
+  if (!FGetNumberOfFormats || FAILED(FGetNumberOfFormats(&count)) || !PlausibleCount(count)) return 0;
   return count;
 }
 

@@ -38,7 +38,8 @@ class Tmox7zDll {
   // Unloads the library, then leaves the owner's list.
   ~Tmox7zDll();
 
-  // The number of formats; 0 when the export is missing or fails.
+  // The number of formats; 0 when the export is missing or fails, or when it answers a count no
+  // module has (PlausibleCount).
   UINT32 FormatCount();
   // A handler property, owned by the caller (clear it); VT_EMPTY when the export is missing or fails.
   void GetFormatProperty(UINT32 AIndex, PROPID APropID, PROPVARIANT &AValue);

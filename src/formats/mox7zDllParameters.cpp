@@ -324,7 +324,7 @@ Tmox7zCodecProxy::Tmox7zCodecProxy(ICompressParameterSet *ACodecSet) : FCodecSet
 }
 
 void Tmox7zCodecProxy::AddCodecParameters() {
-  const UINT32 count = FCodecSet.GetCount();
+  const UINT32 count = FCodecSet.CheckedCount();
   // A solid block size of ours goes before the first visible parameter outside the Compression
   // category, unless the codec has its own.
   bool needSolid = true;
@@ -332,8 +332,7 @@ void Tmox7zCodecProxy::AddCodecParameters() {
   for (UINT32 i = count; i-- > 0;) {
     GUID id{};
     CheckHResult(FCodecSet.GetItemID(i, id));
-    TmoxParameterPtr p;
-    CheckHResult(FCodecSet.QueryItem(id, IID_ICompressParameter, p.PutVoid()));
+    const TmoxParameterPtr p = FCodecSet.QueryParameterByID(id);
     if (id == CPID_SOLID_BLOCK_SIZE) {
       needSolid = false;
       break;

@@ -698,7 +698,12 @@ void Tmox7zParameterSetEx::CreateParameters() {
   for (auto &rec : FSubSets) {
     MergeList list;
     const TmoxParameterSetPtr &set = rec.ParameterSet;
+    // A sub-set that claims more parameters than any set has offers none.
     const UINT32 count = set ? set.GetCount() : 0;
+    if (!PlausibleCount(count)) {
+      lists.emplace_back();
+      continue;
+    }
     for (UINT32 i = 0; i < count; ++i) {
       MergeEntry e{};
       if (SUCCEEDED(set.GetItemID(i, e.ID)))

@@ -190,13 +190,25 @@ class TmoxParameterSetPtr : public TmoxComPtr<ICompressParameterSet> {
     if (FAILED(QueryItem(id, IID_ICompressParameter, p.PutVoid()))) p.reset();
     return p;
   }
-  // Parameter INDEX through GetItemID and QueryItem; a failure of either raises its HRESULT.
+  // The parameter with identifier ID; a failure raises its HRESULT, and a set that reports success
+  // without handing out an object raises E_NOINTERFACE: the result is never null.
+  TmoxParameterPtr QueryParameterByID(const GUID &id) const {
+    TmoxParameterPtr p;
+    CheckHResult(QueryItem(id, IID_ICompressParameter, p.PutVoid()));
+    if (!p) RaiseHResult(E_NOINTERFACE);
+    return p;
+  }
+  // Parameter INDEX through GetItemID and QueryItem, as QueryParameterByID.
   TmoxParameterPtr QueryParameter(UINT32 index) const {
     GUID id{};
     CheckHResult(GetItemID(index, id));
-    TmoxParameterPtr p;
-    CheckHResult(QueryItem(id, IID_ICompressParameter, p.PutVoid()));
-    return p;
+    return QueryParameterByID(id);
+  }
+  // GetCount, raising E_UNEXPECTED for a count no set has (PlausibleCount).
+  UINT32 CheckedCount() const {
+    const UINT32 count = GetCount();
+    if (!PlausibleCount(count)) RaiseHResult(E_UNEXPECTED);
+    return count;
   }
 };
 

@@ -281,7 +281,7 @@ void TmoxArchiveSevenZipCodecs::AddModule(const std::wstring &APath) {
 
   if (FTakeCodecs && creates && hasMethodProperty && getNumberOfMethods) {
     UINT32 count = 0;
-    if (SUCCEEDED(getNumberOfMethods(&count))) {
+    if (SUCCEEDED(getNumberOfMethods(&count)) && PlausibleCount(count)) {
       for (UINT32 i = 0; i < count; ++i) {
         try {
           new TmoxArchiveSevenZipExternalCodecInfo(this, APath, i);  // owned by the codec list
@@ -296,7 +296,8 @@ void TmoxArchiveSevenZipCodecs::AddModule(const std::wstring &APath) {
     try {
       TmoxComPtr<IHashers> hashers;
       if (SUCCEEDED(getHashers(hashers.Put())) && hashers) {
-        const UINT32 count = hashers->lpVtbl->GetNumHashers(hashers.Get());
+        UINT32 count = hashers->lpVtbl->GetNumHashers(hashers.Get());
+        if (!PlausibleCount(count)) count = 0;
         for (UINT32 i = 0; i < count; ++i) {
           try {
             new TmoxArchiveSevenZipExternalHasherInfo(this, APath, i);  // owned by the hasher list

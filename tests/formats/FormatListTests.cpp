@@ -153,6 +153,21 @@ TEST(FormatList, AModuleWhoseCodecsCannotBeReadLeavesThe7zSetItsOwnMethods) {
   EXPECT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxArc"}));
 }
 
+TEST(FormatList, ACodecSetThatHandsOutNoParameterItListsLeavesOnlyThatCodecOut) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxnullparam");
+  TFixtureProbe probe(folder.ModulePath(L"fxnullparam"));
+  {
+    TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+    EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_COMPRESSION_METHOD),
+              (std::vector<std::wstring>{L"LZMA2", L"LZMA", L"PPMd", L"BZip2", L"FxSound"}));
+    EXPECT_EQ(SetText(root->Interface(), CPID_COMPRESSION_METHOD, L"FxSound"), S_FALSE);
+    EXPECT_EQ(NumberOf(root->Interface(), CPID_COMPRESSION_LEVEL), 5u);
+  }
+  // The set of the skipped codec was released with the attempt.
+  EXPECT_EQ(probe.Live(), 0);
+}
+
 TEST(FormatList, AttachCodecRegistryOnlyReachesSetsThatTakeOne) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxcodecs");
