@@ -91,7 +91,7 @@ void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolde
   try {
     registry = TmoxArchiveSevenZipCodecs::Create(true, false, false, AFolder);
   } catch (...) {
-    // One unreadable module must not take the whole format list down with it.
+    // Nothing but a lack of memory ends the construction; the format list goes on without codecs.
     return;
   }
   // The set keeps the only lasting reference; its result is not looked at.

@@ -72,6 +72,7 @@ TmoxRef<TmoxFormats> CreateFormats(const std::wstring &AFolder);
 TmoxRef<TmoxFormats> CreateFormats();
 
 // Hands a new codec registry over the modules of AFolder (codecs only) to ASet, when ASet takes one
-// (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A registry that cannot be built
-// (a module whose codecs cannot be read) is not handed over: ASet keeps only its own codecs.
+// (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A module whose codecs cannot be
+// read contributes none; the other modules' codecs stay. A registry that cannot be built at all (out
+// of memory) is not handed over: ASet keeps only its own codecs.
 void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder);

@@ -59,11 +59,30 @@ void FreeAll(std::unique_ptr<std::vector<Info *>> &AList) noexcept {
   AList.reset();
 }
 
+// Frees every info of the modules in AFiles (each leaves the list itself).
+template <class Info>
+void FreeModules(const std::unique_ptr<std::vector<Info *>> &AList, const std::vector<std::wstring> &AFiles) {
+  std::vector<Info *> doomed;
+  for (Info *info : *AList)
+    if (std::find(AFiles.begin(), AFiles.end(), info->GetFileName()) != AFiles.end()) doomed.push_back(info);
+  for (Info *info : doomed) delete info;
+}
+
 // Orders by name, case-insensitively under the user's locale; equal names keep their order. Every
-// name is read first, in list order, so every info is loaded once before any is moved.
+// name is read first, in list order, so every info is loaded once before any is moved. A module
+// with an entry that cannot be read contributes no entries at all; the other modules' stay.
 template <class Info>
 void SortByName(const std::unique_ptr<std::vector<Info *>> &AList) {
   if (!AList || AList->size() < 2) return;
+  std::vector<std::wstring> unreadable;
+  for (Info *info : *AList) {
+    try {
+      info->GetName();
+    } catch (...) {
+      unreadable.push_back(info->GetFileName());
+    }
+  }
+  if (!unreadable.empty()) FreeModules(AList, unreadable);
   std::vector<Info *> &list = *AList;
   std::vector<std::wstring> names;
   names.reserve(list.size());

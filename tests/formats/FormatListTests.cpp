@@ -153,6 +153,15 @@ TEST(FormatList, AModuleWhoseCodecsCannotBeReadLeavesThe7zSetItsOwnMethods) {
   EXPECT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxArc"}));
 }
 
+TEST(FormatList, ABrokenCodecModuleBesideAGoodOneHidesOnlyItsOwnCodecs) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxbadcodec");
+  folder.AddFixture(L"fxcodecs");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_COMPRESSION_METHOD),
+            (std::vector<std::wstring>{L"LZMA2", L"LZMA", L"PPMd", L"BZip2", L"FxFast", L"LZ4", L"ZSTD"}));
+}
+
 TEST(FormatList, ACodecSetThatHandsOutNoParameterItListsLeavesOnlyThatCodecOut) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxnullparam");

@@ -340,16 +340,18 @@ TEST(CodecRegistry, CreatesWorkingHashersOfTheModule) {
   EXPECT_EQ(probe.Live(), 0);
 }
 
-TEST(CodecRegistry, AModuleThatCannotBeReadWhileSortingEndsTheConstruction) {
+TEST(CodecRegistry, AModuleWhoseEntriesCannotBeReadContributesNoneAndTheOthersStay) {
   TFixtureFolder folder;
-  folder.AddFixture(L"fxbadcodec");
+  folder.AddFixture(L"fxbadcodec");  // "Bad": a class ID that is a number
+  folder.AddFixture(L"fxtextnum");   // "FxTextID": an ID that is a text; its hasher's digest size too
   folder.AddFixture(L"fxcodecs");
-  try {
-    TmoxArchiveSevenZipCodecs::Create(true, false, false, folder.Path());
-    FAIL() << "the registry was built";
-  } catch (const EOleSysError &e) {
-    EXPECT_EQ(e.ErrorCode, E_INVALIDARG);
-  }
+  auto registry = TmoxArchiveSevenZipCodecs::Create(true, true, false, folder.Path());
+  // Every entry of the two broken modules goes, the readable "Good" and "FxFine" with them.
+  EXPECT_EQ(CodecNames(*registry),
+            (std::vector<std::wstring>{L"Brotli", L"FxFast", L"LZ4", L"lzma", L"Same", L"SAME", L"ZSTD"}));
+  EXPECT_EQ(HasherNames(*registry), (std::vector<std::wstring>{L"Quirk", L"SHA-1", L"SHA-256"}));
+  for (int i = 0; i < registry->GetCodecCount(); ++i)
+    EXPECT_EQ(registry->GetCodec(i)->GetFileName(), folder.ModulePath(L"fxcodecs"));
 }
 
 // The values a module hands over are freed also when they cannot be converted (the leak check of
