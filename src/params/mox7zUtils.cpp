@@ -99,6 +99,16 @@ bool ParseInt64(const wchar_t *text, std::int64_t &n) noexcept {
   return true;
 }
 
+// The characters of a system string, bounded by its length prefix: a module's string whose byte
+// length is no whole number of characters has no aligned terminating zero to stop at.
+std::wstring BstrText(BSTR text) {
+  if (!text) return {};
+  const UINT length = SysStringLen(text);
+  UINT n = 0;
+  while (n < length && text[n]) ++n;
+  return std::wstring(text, n);
+}
+
 BSTR AllocText(const std::wstring &text) {
   BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   if (!b) throw std::bad_alloc();
@@ -200,23 +210,23 @@ HRESULT PropConvert(const PROPVARIANT &source, VARTYPE type, PROPVARIANT &dest) 
     case VT_BSTR:
       switch (type) {
         case VT_BSTR:
-          result.bstrVal = source.bstrVal ? AllocText(source.bstrVal) : nullptr;
+          result.bstrVal = source.bstrVal ? AllocText(BstrText(source.bstrVal)) : nullptr;
           break;
         case VT_BOOL: {
           bool b;
-          if (!TextToBoolean(source.bstrVal, b)) return E_INVALIDARG;
+          if (!TextToBoolean(BstrText(source.bstrVal).c_str(), b)) return E_INVALIDARG;
           result.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
           break;
         }
         case VT_UI4: {
           std::int64_t n;
-          if (!ParseInt64(source.bstrVal, n) || n < 0 || n > 0xFFFFFFFFll) return E_INVALIDARG;
+          if (!ParseInt64(BstrText(source.bstrVal).c_str(), n) || n < 0 || n > 0xFFFFFFFFll) return E_INVALIDARG;
           result.ulVal = static_cast<ULONG>(n);
           break;
         }
         case VT_UI8: {
           std::int64_t n;
-          if (!ParseInt64(source.bstrVal, n) || n < 0) return E_INVALIDARG;
+          if (!ParseInt64(BstrText(source.bstrVal).c_str(), n) || n < 0) return E_INVALIDARG;
           result.uhVal.QuadPart = static_cast<ULONGLONG>(n);
           break;
         }
@@ -284,7 +294,8 @@ HRESULT PropToString(const PROPVARIANT &v, std::wstring &s) {
     case VT_R8: s = FloatText(v.dblVal); break;
     case VT_CY: s = FloatText(static_cast<double>(v.cyVal.int64) / 10000.0); break;
     case VT_DATE: s = DateText(v.date); break;
-    case VT_BSTR: case VT_LPWSTR: if (v.pwszVal) s = v.pwszVal; break;
+    case VT_BSTR: s = BstrText(v.bstrVal); break;
+    case VT_LPWSTR: if (v.pwszVal) s = v.pwszVal; break;
     case VT_LPSTR: s = AnsiToWide(v.pszVal); break;
     case VT_BOOL: s = v.boolVal ? L"True" : L"False"; break;
     case VT_FILETIME: s = FileTimeText(v.filetime); break;
@@ -314,6 +325,7 @@ HRESULT PropToInt64(const PROPVARIANT &v, std::int64_t &n) {
     case VT_BSTR: case VT_LPSTR: case VT_LPWSTR: {
       std::wstring text;
       if (v.vt == VT_LPSTR) text = AnsiToWide(v.pszVal);
+      else if (v.vt == VT_BSTR) text = BstrText(v.bstrVal);
       else if (v.pwszVal) text = v.pwszVal;
       std::int64_t parsed;
       if (!ParseInt64(text.c_str(), parsed) || parsed < INT32_MIN || parsed > INT32_MAX)

@@ -195,6 +195,22 @@ TEST(PropToString, TextGuidAndRefusedTypes) {
   EXPECT_EQ(PropToString(Make(72 + 1, 0), s), E_INVALIDARG);
 }
 
+// A module may hand over text whose byte length is no whole number of characters (a class ID of
+// odd length, say): it has no aligned terminating zero, so only its length prefix bounds it.
+TEST(PropToString, TextOfAnOddByteLengthIsReadWithinItsLength) {
+  const char bytes[] = {'A', 0, 0, 0, 'B', 0, 0, 0, 'C'};
+  TmoxPropVariant v;
+  *v = PropBstr(SysAllocStringByteLen(bytes, sizeof(bytes)));
+  std::wstring s;
+  ASSERT_EQ(PropToString(*v, s), S_OK);
+  EXPECT_EQ(s, std::wstring(L"AB").substr(0, sizeof(bytes) / sizeof(OLECHAR)));
+  TmoxPropVariant copy;
+  ASSERT_EQ(PropConvert(*v, VT_BSTR, *copy), S_OK);
+  EXPECT_EQ(std::wstring(copy->bstrVal), s);
+  std::int64_t n = 0;
+  EXPECT_THROW(PropToInt64(*v, n), EConvertError);
+}
+
 TEST(PropToInt64, ExtendsRoundsAndReadsText) {
   std::int64_t n = 99;
   EXPECT_EQ(PropToInt64(Make(VT_I2, 0xFFFE), n), S_OK);
