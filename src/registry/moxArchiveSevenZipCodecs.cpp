@@ -1,6 +1,7 @@
 #include "moxArchiveSevenZipCodecs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -43,8 +44,9 @@ void Append(std::unique_ptr<std::vector<Info *>> &AList, Info *AInfo) {
 template <class Info>
 void Remove(const std::unique_ptr<std::vector<Info *>> &AList, Info *AInfo) noexcept {
   if (!AList) return;
-  const auto it = std::find(AList->begin(), AList->end(), AInfo);
-  if (it != AList->end()) AList->erase(it);
+  // An info is listed once; searching from the end keeps freeing the list from its end linear.
+  const auto it = std::find(AList->rbegin(), AList->rend(), AInfo);
+  if (it != AList->rend()) AList->erase(std::next(it).base());
 }
 
 // Frees every info from the last to the first (each leaves the list itself), then the list.
@@ -65,7 +67,8 @@ void FreeModules(const std::unique_ptr<std::vector<Info *>> &AList, const std::v
   std::vector<Info *> doomed;
   for (Info *info : *AList)
     if (std::find(AFiles.begin(), AFiles.end(), info->GetFileName()) != AFiles.end()) doomed.push_back(info);
-  for (Info *info : doomed) delete info;
+  // From the last: a module's entries lie together at the end of what is listed before them.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) delete *it;
 }
 
 // Orders by name, case-insensitively under the user's locale; equal names keep their order. Every
