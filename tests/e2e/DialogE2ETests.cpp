@@ -1,0 +1,206 @@
+// The built Compress dialog as a user meets it: the program runs from a folder of its own beside
+// the fixture modules, and this separate process drives it through window messages only: controls
+// found by the labels in front of them, list items picked, text typed, buttons clicked and the
+// "Out parameters" text read back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RemoteWindows.h"
+
+namespace {
+
+// The first start in a new wine prefix builds wine's font cache; allow for it.
+constexpr DWORD kStartMs = 120000;
+constexpr DWORD kExitMs = 20000;
+
+std::string Utf8(const std::wstring &Text) {
+  std::string out(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+  out.pop_back();
+  return out;
+}
+
+std::wstring Processors() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return std::to_wstring(info.dwNumberOfProcessors);
+}
+
+// The screen resolution this process sees (the same prefix gives the program the same one).
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The running program and its dialog.
+class TRunningDialog {
+public:
+  TRunningDialog()
+      : FFolder(L"e2e", {MOX_E2E_PROGRAM, MOX_E2E_HANDLER_MODULE, MOX_E2E_CODEC_MODULE}),
+        FProcess(FFolder.File(FileNameOf(MOX_E2E_PROGRAM)), FFolder.Path()) {
+    FForm = WaitForProcessWindow(FProcess.Id(), L"Compress dialog", kStartMs, L"TmoxForm");
+    if (!FForm) return;
+    FOut = ControlAfterLabel(FForm, L"Out parameters");
+    // The window shows before its first message round; the string is there once it answers.
+    for (int i = 0; i < 500 && FOut && WindowText(FOut).empty(); ++i) Sleep(10);
+  }
+
+  HWND Form() const noexcept { return FForm; }
+  std::wstring Out() const { return FOut ? WindowText(FOut) : L"(no out parameters edit)"; }
+
+  // The control behind the label "CAPTION:"; a failure lists the labels there are.
+  HWND Control(const std::wstring &Caption) const {
+    if (HWND control = ControlAfterLabel(FForm, Caption + L":")) return control;
+    std::wstring labels;
+    for (HWND window : Descendants(FForm))
+      if (WindowClass(window) == L"Static") labels += L" \"" + WindowText(window) + L"\"";
+    ADD_FAILURE() << "no control labelled " << Utf8(Caption) << "; labels:" << Utf8(labels);
+    return nullptr;
+  }
+
+  // The items of a drop-down list as the combo box holds them.
+  static std::vector<std::wstring> Items(HWND Combo) {
+    std::vector<std::wstring> items;
+    const auto count = SendMessageW(Combo, CB_GETCOUNT, 0, 0);
+    for (WPARAM i = 0; Combo && static_cast<LRESULT>(i) < count; ++i) {
+      std::wstring text(static_cast<size_t>(SendMessageW(Combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+      text.resize(static_cast<size_t>(SendMessageW(Combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+      items.push_back(text);
+    }
+    return items;
+  }
+
+  // Picks the item TEXT of the list labelled CAPTION the way the system reports a user's choice.
+  void Pick(const std::wstring &Caption, const std::wstring &Text) const {
+    HWND combo = Control(Caption);
+    const std::vector<std::wstring> items = Items(combo);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i] == Text) {
+        SendMessageW(combo, CB_SETCURSEL, i, 0);
+        SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        return;
+      }
+    ADD_FAILURE() << Utf8(Caption) << " has no item " << Utf8(Text);
+  }
+
+  // Replaces the text of the edit (or editable combo box) labelled CAPTION by typing TEXT.
+  void Type(const std::wstring &Caption, const std::wstring &Text) const {
+    HWND control = Control(Caption);
+    HWND edit = WindowClass(control) == L"ComboBox" ? FindWindowExW(control, nullptr, L"Edit", nullptr) : control;
+    ASSERT_NE(edit, nullptr) << Utf8(Caption) << " has no edit field";
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (wchar_t c : Text) SendMessageW(edit, WM_CHAR, c, 0);
+  }
+
+  void Click(HWND Button) const {
+    ASSERT_NE(Button, nullptr);
+    SendMessageW(Button, BM_CLICK, 0, 0);
+  }
+
+  // Closes the dialog as its close box does; the program must end by itself with exit code 0.
+  void CloseAndExpectCleanExit() {
+    ASSERT_NE(FForm, nullptr);
+    PostMessageW(FForm, WM_CLOSE, 0, 0);
+    DWORD exit = 0;
+    ASSERT_TRUE(FProcess.WaitForExit(kExitMs, exit)) << "the program did not end after WM_CLOSE";
+    EXPECT_EQ(exit, 0u);
+  }
+
+private:
+  TProgramFolder FFolder;
+  TChildProcess FProcess;
+  HWND FForm = nullptr;
+  HWND FOut = nullptr;
+};
+
+// The dialog scales with the screen: its client size over the resolution this process sees
+// equals that of the reference run (normally at 96 DPI) whose figures the file named by
+// MOX_E2E_SIZE_REFERENCE holds. MOX_E2E_SIZE_RECORD names a file that receives this run's figures.
+void ExpectClientSizeFollowsTheResolution(HWND Form) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(Form, &client));
+  const int dpi = ScreenDpi();
+  if (const char *record = std::getenv("MOX_E2E_SIZE_RECORD")) {
+    FILE *file = std::fopen(record, "w");
+    ASSERT_NE(file, nullptr) << record;
+    std::fprintf(file, "%d %ld %ld\n", dpi, client.right, client.bottom);
+    std::fclose(file);
+  }
+  const char *reference = std::getenv("MOX_E2E_SIZE_REFERENCE");
+  if (!reference) return;
+  FILE *file = std::fopen(reference, "r");
+  ASSERT_NE(file, nullptr) << reference;
+  int referenceDpi = 0;
+  long width = 0, height = 0;
+  const int read = std::fscanf(file, "%d %ld %ld", &referenceDpi, &width, &height);
+  std::fclose(file);
+  ASSERT_EQ(read, 3) << reference;
+  ASSERT_GT(referenceDpi, 0);
+  const double scale = static_cast<double>(dpi) / referenceDpi;
+  // Text metrics round to whole pixels: a few per cent either way.
+  EXPECT_NEAR(client.right / (width * scale), 1.0, 0.06)
+      << "client width " << client.right << " at " << dpi << " DPI, " << width << " at " << referenceDpi;
+  EXPECT_NEAR(client.bottom / (height * scale), 1.0, 0.06)
+      << "client height " << client.bottom << " at " << dpi << " DPI, " << height << " at " << referenceDpi;
+}
+
+class CompressDialogProgram : public testing::Test {
+protected:
+  void SetUp() override {
+    // Pixels as they are: the program is DPI-aware, and so must be what measures it.
+    SetProcessDPIAware();
+    Dialog = std::make_unique<TRunningDialog>();
+    ASSERT_NE(Dialog->Form(), nullptr) << "no visible \"Compress dialog\" window of the started program";
+  }
+  std::unique_ptr<TRunningDialog> Dialog;
+};
+
+const std::wstring kNormal = L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + Processors() + L" qs=on";
+const std::wstring kUltra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + Processors() + L" qs=on";
+
+TEST_F(CompressDialogProgram, LevelTypingAndResetChangeTheStringAndClosingEndsTheProgram) {
+  EXPECT_EQ(Dialog->Out(), kNormal);
+  ExpectClientSizeFollowsTheResolution(Dialog->Form());
+  // The fixture module's codecs in the 0x04F7xxxx block join the built-in methods.
+  const std::vector<std::wstring> methods = TRunningDialog::Items(Dialog->Control(L"Compression method"));
+  EXPECT_EQ(methods, (std::vector<std::wstring>{L"LZMA2", L"LZMA", L"PPMd", L"BZip2", L"FxFast", L"LZ4", L"ZSTD"}));
+
+  Dialog->Pick(L"Compression level", L"Ultra");
+  EXPECT_EQ(Dialog->Out(), kUltra);
+
+  // The thread count is typed; a letter among the digits is dropped.
+  Dialog->Type(L"Number of CPU threads", L"3x");
+  EXPECT_EQ(Dialog->Out(), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=3 qs=on");
+
+  Dialog->Click(FindDescendant(Dialog->Form(), L"Button", L"Reset"));
+  EXPECT_EQ(Dialog->Out(), kNormal);
+
+  Dialog->CloseAndExpectCleanExit();
+}
+
+TEST_F(CompressDialogProgram, ModuleFormatShowsItsOwnStringAndBackTo7z) {
+  const std::vector<std::wstring> formats = TRunningDialog::Items(Dialog->Control(L"Format"));
+  // Only formats that can be written are offered.
+  EXPECT_EQ(formats, (std::vector<std::wstring>{L"7z", L"FxArc"}));
+
+  Dialog->Pick(L"Format", L"FxArc");
+  EXPECT_EQ(Dialog->Out(), L"x=5");
+  Dialog->Click(FindDescendant(Dialog->Form(), L"Button", L"Fixture switch"));
+  EXPECT_EQ(Dialog->Out(), L"x=5 fxs=on");
+
+  Dialog->Pick(L"Format", L"7z");
+  EXPECT_EQ(Dialog->Out(), kNormal);
+}
+
+}  // namespace
