@@ -44,12 +44,14 @@ TmoxFormats::~TmoxFormats() {
 
 void TmoxFormats::CreateParameters() {
   Clear();
+  FEntries.clear();
   FFormat = nullptr;
   FFormat = CreateParameter<TmoxFormat>(*this);
 
   TmoxRef<Tmox7zFormat> sevenZip = CreateParameterSet<Tmox7zFormat>();
   AttachCodecRegistry(sevenZip->Interface(), FFolder);
   AddParameterSet(L"7z", sevenZip->Interface());
+  FEntries.push_back({L"7z", sevenZip->GetClassID(), {}});
 
   for (int m = 0; m < FModules->Count(); ++m) AddModuleFormats(*FModules->GetDll(m));
 
@@ -73,6 +75,7 @@ void TmoxFormats::AddModuleFormats(Tmox7zDll &ADll) {
         TmoxRef<Tmox7zZeroParameterSet> empty = CreateParameterSet<Tmox7zZeroParameterSet>();
         AddParameterSet(name, empty->Interface());
       }
+      FEntries.push_back({name, classID, ADll.FileName()});
     } catch (...) {
       // A format that cannot be read is left out without a message.
     }

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mox7zCreateObject.h"
 #include "mox7zDll.h"
@@ -43,6 +44,14 @@ class TmoxFormat : public Tmox7zParameterAlias {
   TmoxFormats &FFormats;
 };
 
+// One entry of the format list, as the root set took it: its name, its class ID and the file of
+// the module that offers it (empty for the built-in "7z").
+struct TmoxFormatEntry {
+  std::wstring Name;
+  GUID ClassID{};
+  std::wstring ModuleFile;
+};
+
 class TmoxFormats : public Tmox7zParameterSetEx {
  public:
   // Loads the handler modules of AFolder.
@@ -58,6 +67,8 @@ class TmoxFormats : public Tmox7zParameterSetEx {
   TmoxFormat *GetFormat() const noexcept { return FFormat; }
   const Tmox7zDlls &GetModules() const noexcept { return *FModules; }
   const std::wstring &GetFolder() const noexcept { return FFolder; }
+  // The formats in the order of the sub-sets (and of the "Format" list).
+  const std::vector<TmoxFormatEntry> &GetFormatEntries() const noexcept { return FEntries; }
 
  private:
   void AddModuleFormats(Tmox7zDll &ADll);
@@ -65,6 +76,7 @@ class TmoxFormats : public Tmox7zParameterSetEx {
   TmoxFormat *FFormat = nullptr;
   std::unique_ptr<Tmox7zDlls> FModules;
   std::wstring FFolder;
+  std::vector<TmoxFormatEntry> FEntries;
 };
 
 // The root set over AFolder (or the program's folder), constructed, filled and reset.

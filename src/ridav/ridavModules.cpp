@@ -1,5 +1,8 @@
 #include "ridavModules.h"
 
+#include <new>
+#include <optional>
+
 #include "mox7zDllParameters.h"
 #include "moxArchiveSevenZipCodecs.h"
 #include "moxFormats.h"
@@ -24,27 +27,33 @@ TmoxParameterSetPtr CreateRootSet(const std::wstring &folder) {
   return TmoxParameterSetPtr(root->Interface());
 }
 
+// The formats the dialog's "Format" list offers, from the root set that builds it.
 std::vector<TridavFormatRow> ListFormats(const std::wstring &folder) {
   const TmoxRef<TmoxFormats> root = CreateFormats(FolderOrProgram(folder));
-  std::vector<TridavFormatRow> rows{{L"7z", CLSID_7zFormat, std::nullopt}};
-  const Tmox7zDlls &modules = root->GetModules();
-  for (int m = 0; m < modules.Count(); ++m) {
-    Tmox7zDll &dll = *modules.GetDll(m);
-    for (UINT32 i = 0; i < dll.FormatCount(); ++i)
-      if (dll.GetFormatBool(i, kHandlerPropUpdate))
-        rows.push_back({dll.GetFormatString(i, kHandlerPropName), dll.GetFormatGUID(i, kHandlerPropClassID),
-                        FileNameOf(dll.FileName())});
+  std::vector<TridavFormatRow> rows;
+  for (const TmoxFormatEntry &f : root->GetFormatEntries()) {
+    std::optional<std::wstring> module;
+    if (!f.ModuleFile.empty()) module = FileNameOf(f.ModuleFile);
+    rows.push_back({f.Name, f.ClassID, module});
   }
   return rows;
 }
 
+// The registry the 7z set is handed; a codec whose properties cannot be read is left out, as the
+// 7z set leaves it out of its methods.
 std::vector<TridavCodecRow> ListCodecs(const std::wstring &folder) {
   const auto registry = TmoxArchiveSevenZipCodecs::Create(true, false, false, FolderOrProgram(folder));
   std::vector<TridavCodecRow> rows;
   for (int i = 0; i < registry->GetCodecCount(); ++i) {
     TmoxArchiveSevenZipCodecInfo *c = registry->GetCodec(i);
-    rows.push_back({c->GetID(), c->GetName(), c->GetEncoderIsAssigned(), c->GetDecoderIsAssigned(),
-                    FileNameOf(c->GetFileName())});
+    try {
+      rows.push_back({c->GetID(), c->GetName(), c->GetEncoderIsAssigned(), c->GetDecoderIsAssigned(),
+                      FileNameOf(c->GetFileName())});
+    } catch (const std::bad_alloc &) {
+      throw;
+    } catch (...) {
+      // Not listed, as the dialog does not list it.
+    }
   }
   return rows;
 }

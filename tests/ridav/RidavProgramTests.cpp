@@ -167,6 +167,37 @@ TEST(RidavProgram, FixtureModuleFormatsAndSwitch) {
   EXPECT_EQ(tree["groups"][1]["parameters"][0]["control"], "check box");
 }
 
+// formats and codecs list what the dialog offers, also beside modules that answer oddly: a format
+// whose class ID cannot be read is left out, as are the codecs of a module that cannot be read.
+TEST(RidavProgram, FormatsAndCodecsListWhatTheDialogOffersBesideBrokenModules) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxodd");      // "FxBadID": a class ID that is a number
+  folder.AddFixture(L"fxtextnum");  // a method ID that is a text
+  folder.AddFixture(L"fxcodecs");
+  const RunResult formats = Ridav(folder, {"formats", "--json"});
+  ASSERT_EQ(formats.Exit, 0) << formats.Err;
+  const auto formatList = nlohmann::json::parse(formats.Out);
+  std::vector<std::string> listed;
+  for (const auto &f : formatList["formats"]) listed.push_back(f["name"]);
+
+  const RunResult show = Ridav(folder, {"show", "--json"});
+  ASSERT_EQ(show.Exit, 0) << show.Err;
+  const auto tree = nlohmann::json::parse(show.Out);
+  std::vector<std::string> offered;
+  for (const auto &p : tree["groups"][0]["parameters"])
+    if (p["caption"] == "Format")
+      for (const auto &e : p["entries"]) offered.push_back(e["text"]);
+  EXPECT_EQ(listed, (std::vector<std::string>{"7z", "FxBare", "7z"}));
+  EXPECT_EQ(listed, offered);
+
+  const RunResult codecs = Ridav(folder, {"codecs", "--json"});
+  ASSERT_EQ(codecs.Exit, 0) << codecs.Err;
+  const auto codecList = nlohmann::json::parse(codecs.Out);
+  std::vector<std::string> names;
+  for (const auto &c : codecList["codecs"]) names.push_back(c["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Brotli", "FxFast", "LZ4", "lzma", "Same", "SAME", "ZSTD"}));
+}
+
 TEST(RidavProgram, RealSevenZipModule) {
   if (!SevenZipModuleUsable()) GTEST_SKIP() << "no 7-Zip module for this platform here";
   TFixtureFolder folder;
