@@ -4,7 +4,8 @@
 
 std::vector<std::wstring> CommandLineArguments(int argc, char **argv) {
   std::vector<std::wstring> args;
-  for (int i = 1; i < argc; ++i) args.push_back(Utf8ToWide(argv[i]));
+  // Arguments may name files: their bytes are kept (PathToWide).
+  for (int i = 1; i < argc; ++i) args.push_back(PathToWide(argv[i]));
   return args;
 }
 

@@ -32,7 +32,7 @@ TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) 
   AError = 0;
   try {
     // The module's symbols stay its own: nothing loaded later binds to them.
-    m.FHandle = dlopen(WideToUtf8(APath).c_str(), RTLD_NOW | RTLD_LOCAL);
+    m.FHandle = dlopen(WideToPath(APath).c_str(), RTLD_NOW | RTLD_LOCAL);
   } catch (...) {
     m.FHandle = nullptr;
   }
@@ -65,15 +65,15 @@ std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::
   std::vector<TmoxFolderEntry> entries;
   // No folder is no listing: never the current directory in its place.
   if (AFolder.empty()) return entries;
-  const std::string folder = WideToUtf8(IncludeTrailingSeparator(AFolder));
-  const std::string pattern = WideToUtf8(APattern);
+  const std::string folder = WideToPath(IncludeTrailingSeparator(AFolder));
+  const std::string pattern = WideToPath(APattern);
   DirCloser dir{opendir(folder.c_str())};
   if (!dir.Dir) return entries;
   while (const dirent *e = readdir(dir.Dir)) {
     if (fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
     struct stat st {};
     const bool isDirectory = stat((folder + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    entries.push_back({Utf8ToWide(e->d_name), isDirectory});
+    entries.push_back({PathToWide(e->d_name), isDirectory});
   }
   return entries;
 }
@@ -98,7 +98,7 @@ std::wstring ProgramFolder() {
   }
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
-  return Utf8ToWide(path.substr(0, slash + 1));
+  return PathToWide(path.substr(0, slash + 1));
 }
 
 bool RestrictLibrarySearchPath() noexcept { return true; }

@@ -21,5 +21,11 @@ std::size_t Utf16Length(const wchar_t *text) noexcept;
 std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);
 
+// File names and command-line arguments: the system's bytes in wide form and back, unchanged. On
+// Linux a name is any bytes; what is not UTF-8 keeps each of its bytes as a character of its own
+// (U+DC80..U+DCFF), which WideToPath turns back into that byte. On Windows names are wide already.
+std::wstring PathToWide(std::string_view bytes);
+std::string WideToPath(std::wstring_view text);
+
 // Text in the system's ANSI code page (UTF-8 on Linux) as a wide string.
 std::wstring AnsiToWide(const char *text);

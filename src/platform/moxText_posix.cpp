@@ -92,3 +92,54 @@ std::wstring Utf8ToWide(std::string_view text) {
 }
 
 std::wstring AnsiToWide(const char *text) { return text ? Utf8ToWide(text) : std::wstring(); }
+
+namespace {
+
+constexpr wchar_t kEscapedByte = 0xDC00;  // + a byte from 0x80 to 0xFF that is no UTF-8
+
+// The length of the UTF-8 sequence at the start of TEXT when it is one character that encodes back
+// to the same bytes (no overlong form, no surrogate, nothing beyond U+10FFFF); 0 otherwise.
+std::size_t ExactSequence(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (n == 0 || text.size() < n) return 0;
+  const std::wstring c = Utf8ToWide(text.substr(0, n));
+  if (c.size() != 1) return 0;
+  return WideToUtf8(c) == text.substr(0, n) ? n : 0;
+}
+
+}  // namespace
+
+std::wstring PathToWide(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out += static_cast<wchar_t>(b);
+      ++i;
+      continue;
+    }
+    const std::size_t n = ExactSequence(bytes.substr(i));
+    if (n == 0) {
+      out += static_cast<wchar_t>(kEscapedByte + b);
+      ++i;
+      continue;
+    }
+    out += Utf8ToWide(bytes.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::string WideToPath(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF)
+      out += static_cast<char>(c - kEscapedByte);
+    else
+      out += WideToUtf8(std::wstring_view(&c, 1));
+  }
+  return out;
+}

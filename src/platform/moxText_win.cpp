@@ -39,3 +39,7 @@ std::wstring AnsiToWide(const char *text) {
   out.resize(out.size() - 1);  // the terminating zero
   return out;
 }
+
+// Windows hands out names in wide form; these serve text that names a file in UTF-8.
+std::wstring PathToWide(std::string_view bytes) { return Utf8ToWide(bytes); }
+std::string WideToPath(std::wstring_view text) { return WideToUtf8(text); }
