@@ -15,19 +15,27 @@
 namespace {
 
 // Parameters whose every field the tests choose.
-class TParam : public Tmox7zParameter {
+template <class TBase>
+class TDescribed : public TBase {
 public:
-  TParam(Tmox7zParameterSet &ASet, UINT32 Id, const wchar_t *Caption, const wchar_t *Key, VARTYPE Type,
-         UINT32 Flags, UINT32 Category = CPC_COMPRESSION, UINT32 Indent = 0)
-      : Tmox7zParameter(ASet) {
-    FID = TestID(Id);
-    FDisplayName = Caption;
-    FName = Key;
-    FVarType = Type;
-    FFlags = Flags;
-    FCategory = Category;
-    FIndent = Indent;
+  TDescribed(Tmox7zParameterSet &ASet, UINT32 Id, const wchar_t *Caption, const wchar_t *Key, VARTYPE Type,
+             UINT32 Flags, UINT32 Category = CPC_COMPRESSION, UINT32 Indent = 0)
+      : TBase(ASet) {
+    this->FID = TestID(Id);
+    this->FDisplayName = Caption;
+    this->FName = Key;
+    this->FVarType = Type;
+    this->FFlags = Flags;
+    this->FCategory = Category;
+    this->FIndent = Indent;
   }
+};
+
+using TAliasParam = TDescribed<Tmox7zParameterAlias>;
+
+class TParam : public TDescribed<Tmox7zParameter> {
+public:
+  using TDescribed::TDescribed;
   void SetMaximum(UINT32 N) { *FMaxValue = PropUI4(N); }
   void SetType(VARTYPE Type) { FVarType = Type; }
   bool SetValue(const PROPVARIANT &Value) override {
@@ -35,20 +43,6 @@ public:
     return Tmox7zParameter::SetValue(Value);
   }
   VARTYPE LastSetType = VT_ILLEGAL;
-};
-
-class TAliasParam : public Tmox7zParameterAlias {
-public:
-  TAliasParam(Tmox7zParameterSet &ASet, UINT32 Id, const wchar_t *Caption, const wchar_t *Key, VARTYPE Type,
-              UINT32 Flags, UINT32 Category = CPC_COMPRESSION)
-      : Tmox7zParameterAlias(ASet) {
-    FID = TestID(Id);
-    FDisplayName = Caption;
-    FName = Key;
-    FVarType = Type;
-    FFlags = Flags;
-    FCategory = Category;
-  }
 };
 
 constexpr UINT32 On = CPF_ACTIVE | CPF_ENABLED;
