@@ -265,7 +265,7 @@ inline bool Succeeded(HRESULT hr) noexcept { return SUCCEEDED(hr); }
 // The largest number of entries (formats, methods, hashers, parameters, aliases) a module's count
 // is believed for. No real module comes near it; a larger count is an answer gone wrong, and
 // walking or allocating that many entries would stall or exhaust the program.
-constexpr UINT32 kMaxModuleCount = 0x10000;
+constexpr UINT32 kMaxModuleCount = 4096;
 inline bool PlausibleCount(UINT32 ACount) noexcept { return ACount <= kMaxModuleCount; }
 
 // An owned system string.
