@@ -30,6 +30,19 @@ std::wstring FullPath(const std::wstring &APath) {
 
 }  // namespace
 
+HMODULE LoadModuleFile(const std::wstring &APath, TmoxLoadLibraryExW ALoad, DWORD &AError) {
+  // The module's own dependencies come from its folder and the system folders only.
+  HMODULE h = ALoad(APath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  AError = h ? 0 : GetLastError();
+  if (!h && AError == ERROR_INVALID_PARAMETER) {
+    // A loader without those flags: the full path still keeps the current directory out of the
+    // module's own search, which starts in the module's folder.
+    h = ALoad(APath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    AError = h ? 0 : GetLastError();
+  }
+  return h;
+}
+
 TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
   TmoxLibrary m;
   AError = 0;
@@ -37,9 +50,8 @@ TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) 
     const std::wstring path = FullPath(APath);
     // No "insert a disk" or "bad image" boxes while the file is tried.
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    // The module's own dependencies come from its folder and the system folders only.
-    HMODULE h = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-    const DWORD error = h ? 0 : GetLastError();
+    DWORD error = 0;
+    HMODULE h = LoadModuleFile(path, LoadLibraryExW, error);
     SetErrorMode(oldMode);
     m.FHandle = reinterpret_cast<void *>(h);
     if (!h) AError = error ? error : static_cast<std::uint32_t>(ERROR_BAD_EXE_FORMAT);
