@@ -76,6 +76,9 @@ struct TmoxFolderEntry {
 // system returns them. Empty when the folder is missing, empty as a text, or nothing matches.
 std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::wstring &APattern);
 
+// Whether APath names a folder that exists (not a file; an empty path names none).
+bool FolderExists(const std::wstring &APath) noexcept;
+
 // The file pattern of modules on this platform.
 const wchar_t *ModulePattern() noexcept;
 

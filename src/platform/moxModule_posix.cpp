@@ -78,6 +78,16 @@ std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::
   return entries;
 }
 
+bool FolderExists(const std::wstring &APath) noexcept {
+  if (APath.empty()) return false;
+  try {
+    struct stat st {};
+    return stat(WideToPath(APath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  } catch (...) {
+    return false;
+  }
+}
+
 const wchar_t *ModulePattern() noexcept { return L"*.so"; }
 
 std::wstring IncludeTrailingSeparator(const std::wstring &AFolder) {

@@ -1,5 +1,6 @@
 // Modules on Windows: LoadLibraryExW by full path, FindFirstFileW, GetModuleFileNameW.
 #include "moxModule.h"
+#include "moxModule_win.h"
 
 #include <utility>
 
@@ -88,6 +89,12 @@ std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::
     entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (FindNextFileW(find.Handle, &data));
   return entries;
+}
+
+bool FolderExists(const std::wstring &APath) noexcept {
+  if (APath.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(APath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 const wchar_t *ModulePattern() noexcept { return L"*.dll"; }

@@ -35,7 +35,10 @@ const char kUsage[] =
     "\n"
     "NAME is a caption as shown (\"Compression level\") or a key (\"x\"); VALUE is an entry as\n"
     "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false).\n"
-    "--modules DIR reads the modules of DIR instead of the program's folder.\n";
+    "--modules DIR reads the modules of DIR instead of the program's folder.\n"
+    "\n"
+    "exit codes: 0 done; 1 a failure of a module or the system; 2 usage (also a NAME that names no\n"
+    "parameter or several, or a --modules DIR that is no folder); 3 a value the parameter refuses.\n";
 
 struct UsageError {
   std::string Message;
@@ -43,6 +46,7 @@ struct UsageError {
 
 struct Options {
   std::wstring Modules;
+  bool ModulesGiven = false;  // otherwise the program's folder
   std::wstring Command;
   std::vector<std::pair<std::wstring, std::wstring>> Settings;
   bool Json = false;
@@ -60,6 +64,7 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
     };
     if (a == L"--modules") {
       o.Modules = next();
+      o.ModulesGiven = true;
     } else if (a == L"--json") {
       o.Json = true;
     } else if (a == L"--set") {
@@ -83,6 +88,8 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
   if (!tree && !list && o.Command != L"help") throw UsageError{"unknown command " + U8(o.Command)};
   if (!o.Settings.empty() && !tree) throw UsageError{"--set belongs to show and string"};
   if (o.Json && o.Command == L"string") throw UsageError{"string has no --json form; use show --json"};
+  if (o.ModulesGiven && o.Command != L"help" && !FolderExists(o.Modules))
+    throw UsageError{"--modules: no such folder: \"" + U8(o.Modules) + "\""};
   return o;
 }
 
@@ -140,7 +147,7 @@ int main(int argc, char **argv) {
   try {
     output = Run(ParseArguments(CommandLineArguments(argc, argv)));
   } catch (const UsageError &e) {
-    std::fprintf(stderr, "ridav: %s\n\n%s", e.Message.c_str(), kUsage);
+    std::fprintf(stderr, "ridav: %s (ridav --help shows the usage)\n", e.Message.c_str());
     return kExitUsage;
   } catch (const Refusal &r) {
     std::fprintf(stderr, "ridav: %s\n", r.Message.c_str());
@@ -149,6 +156,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "ridav: %s\n", FailureText(std::current_exception()).c_str());
     return kExitFailure;
   }
-  std::fwrite(output.data(), 1, output.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+  const bool written = std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
+  if (!written || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "ridav: cannot write to standard output\n");
+    return kExitFailure;
+  }
+  return 0;
 }

@@ -1,6 +1,7 @@
 // The ridav program end to end: started as a user starts it, over folders of modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"string", "--set", "Encrypt file names=on"}, 3, "disabled"},
                       FailureCase{{"string", "--set", "x=9"}, 3, "\"x\""},
                       FailureCase{{"string", "--set", "novalue"}, 2, "NAME=VALUE"},
-                      FailureCase{{"explode"}, 2, "unknown command"}));
+                      FailureCase{{"explode"}, 2, "unknown command"},
+                      // The last --modules counts: a missing folder, an empty name or a file is no folder.
+                      FailureCase{{"--modules", "/nonexistent-ridav-folder", "show"}, 2, "no such folder"},
+                      FailureCase{{"--modules", "", "string"}, 2, "no such folder"},
+                      FailureCase{{"--modules", RIDAV_EXE, "formats"}, 2, "no such folder"}));
+
+TEST(RidavProgram, HelpListsTheExitCodesAndAUsageErrorIsOneLineWithAHint) {
+  TFixtureFolder folder;
+  for (const char *help : {"help", "--help", "-h"}) {
+    const RunResult r = Ridav(folder, {help});
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_NE(r.Out.find("exit codes: 0 done"), std::string::npos) << r.Out;
+  }
+  const RunResult wrong = Ridav(folder, {"show", "--bogus"});
+  EXPECT_EQ(wrong.Exit, 2);
+  EXPECT_EQ(std::count(wrong.Err.begin(), wrong.Err.end(), '\n'), 1) << wrong.Err;
+  EXPECT_NE(wrong.Err.find("--help"), std::string::npos) << wrong.Err;
+}
 
 TEST(RidavProgram, FixtureModuleFormatsAndSwitch) {
   TFixtureFolder folder;
