@@ -1,6 +1,8 @@
 #include "ridavTree.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <cwchar>
 
 #include "mox7zOutParameters.h"
@@ -158,8 +160,46 @@ bool SwitchWord(const std::wstring &text, bool &on) {
   return false;
 }
 
-bool AllDigits(const std::wstring &text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+bool AllDigits(const std::wstring &text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
+
+// TEXT without leading and trailing blanks, as the dialog's number edits take it.
+std::wstring Trimmed(const std::wstring &text) {
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  auto first = std::find_if_not(text.begin(), text.end(), blank);
+  auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), blank).base();
+  return std::wstring(first, last);
+}
+
+// An entry as shown with its digit grouping taken out ("1,536 MB", "1.536 MB", "1 536 MB" and
+// "1536 MB" all read "1536 MB"), so that a script matches entries under any locale.
+std::wstring WithoutGrouping(const std::wstring &text) {
+  static const std::wstring kSeparators = L",. '\u00A0\u202F";
+  std::wstring out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool between = i > 0 && i + 1 < text.size() && IsDigit(text[i - 1]) && IsDigit(text[i + 1]);
+    if (between && kSeparators.find(text[i]) != std::wstring::npos) continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Whether TEXT names entry CANDIDATE: as shown (any case), or with the digit grouping of any locale.
+bool SameEntry(const std::wstring &candidate, const std::wstring &text) {
+  return SameTextIgnoringCase(candidate, text) || SameTextIgnoringCase(WithoutGrouping(candidate), WithoutGrouping(text));
+}
+
+// Decimal digits as an unsigned number no larger than AMax; false when it does not fit.
+bool ParseBounded(const std::wstring &text, std::uint64_t AMax, std::uint64_t &AValue) {
+  std::uint64_t n = 0;
+  for (wchar_t c : text) {
+    const auto digit = static_cast<std::uint64_t>(c - L'0');
+    if (n > (AMax - digit) / 10) return false;
+    n = n * 10 + digit;
+  }
+  AValue = n;
+  return true;
 }
 
 TridavSetResult Refused(const TridavParameter &d, const std::wstring &message) {
@@ -173,8 +213,9 @@ TridavSetResult ValueFor(const Found &f, const TridavParameter &d, const std::ws
       // An entry as shown, then an alias value as text.
       for (int pass = 0; pass < 2; ++pass)
         for (UINT32 i = 0; i < d.Entries.size(); ++i) {
-          const std::wstring &candidate = pass == 0 ? d.Entries[i].Text : d.Entries[i].ValueText;
-          if (!SameTextIgnoringCase(candidate, text)) continue;
+          const bool named = pass == 0 ? SameEntry(d.Entries[i].Text, text)
+                                       : SameTextIgnoringCase(d.Entries[i].ValueText, text);
+          if (!named) continue;
           const PROPVARIANT alias = f.Alias.GetAliasValue(i);
           if (alias.vt == VT_EMPTY || FAILED(PropConvert(alias, alias.vt, *value)))
             return Refused(d, L"its entry " + Quoted(d.Entries[i].Text) + L" has no value");
@@ -195,13 +236,25 @@ TridavSetResult ValueFor(const Found &f, const TridavParameter &d, const std::ws
     }
     case TridavControl::EditableList:
       for (const auto &e : d.Entries)
-        if (SameTextIgnoringCase(e.Text, text)) return ValueFor(f, d, e.ValueText, value);
+        if (SameEntry(e.Text, text)) return ValueFor(f, d, e.ValueText, value);
       [[fallthrough]];
     case TridavControl::Edit:
     case TridavControl::HistoryEdit: {
       if (d.VarType == VT_UI4 || d.VarType == VT_UI8) {
-        // The dialog's edits take digits only; anything else is no value at all.
-        if (!AllDigits(text)) return Refused(d, Quoted(text) + L" is not a number");
+        // The dialog's number edits take digits only and drop the blanks around them; an empty
+        // edit hands over no value at all (VT_EMPTY), which clears the parameter where it may be.
+        const std::wstring digits = Trimmed(text);
+        if (digits.empty()) {
+          *value.Put() = PROPVARIANT{};
+          return {};
+        }
+        if (!AllDigits(digits)) return Refused(d, Quoted(text) + L" is not a number");
+        const std::uint64_t max = d.VarType == VT_UI4 ? 0xFFFFFFFFull : ~0ull;
+        std::uint64_t n = 0;
+        if (!ParseBounded(digits, max, n))
+          return Refused(d, Quoted(digits) + L" does not fit: it takes 0 to " + std::to_wstring(max));
+        *value.Put() = d.VarType == VT_UI4 ? PropUI4(static_cast<UINT32>(n)) : PropUI8(n);
+        return {};
       }
       value = TextToValue(text, d.VarType,
                           d.Control == TridavControl::HistoryEdit ? TmoxStringCommit::Trimmed : TmoxStringCommit::AsTyped);

@@ -17,6 +17,7 @@ class ShowSet : public TestSet {
     auto *dict = CreateParameter<TestAliasParameter>(*this, Desc(2, L"@Dictionary size", L"0d", VT_UI8));
     dict->AddAliasUI8(L"#64 KB", 65536);
     dict->AddAliasUI8(L"#64 MB", 67108864);
+    dict->AddAliasUI8(L"#1536 MB", 1610612736);  // shown with the locale's digit grouping
     CreateParameter<TestParameter>(*this, Desc(3, L"@Sort files", L"qs", VT_BOOL));
     auto *pass = CreateParameter<TestParameter>(*this, Desc(4, L"Password", L"p", VT_BSTR));
     pass->SetStoredFlags(CPF_ACTIVE | CPF_ENABLED | CPF_PLAIN_EDIT);
@@ -118,7 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{L"mem", L"101", TridavSetCode::Refused, nullptr},
         SettingCase{L"mem", L"12a", TridavSetCode::Refused, nullptr},
         SettingCase{L"mem", L"", TridavSetCode::Refused, nullptr},
-        SettingCase{L"Grey", L"1", TridavSetCode::Refused, nullptr}));
+        SettingCase{L"Grey", L"1", TridavSetCode::Refused, nullptr},
+        // Entries match with or without the digit grouping of any locale.
+        SettingCase{L"Dictionary size", L"1536 MB", TridavSetCode::Applied, L"x=0 0d=1610612736 qs=False p= mem=0 odd=0 lx=0 t1=0 t2=0"},
+        SettingCase{L"Dictionary size", L"1,536 MB", TridavSetCode::Applied, L"x=0 0d=1610612736 qs=False p= mem=0 odd=0 lx=0 t1=0 t2=0"},
+        SettingCase{L"Dictionary size", L"1.536 MB", TridavSetCode::Applied, L"x=0 0d=1610612736 qs=False p= mem=0 odd=0 lx=0 t1=0 t2=0"},
+        // Numbers: blanks around them are dropped, a number that does not fit is refused.
+        SettingCase{L"odd", L" 7 ", TridavSetCode::Applied, L"x=0 0d=65536 qs=False p= mem=0 odd=7 lx=0 t1=0 t2=0"},
+        SettingCase{L"odd", L"4294967295", TridavSetCode::Applied, L"x=0 0d=65536 qs=False p= mem=0 odd=4294967295 lx=0 t1=0 t2=0"},
+        SettingCase{L"odd", L"4294967296", TridavSetCode::Refused, nullptr},
+        SettingCase{L"odd", L"99999999999999999999", TridavSetCode::Refused, nullptr}));
+
+TEST(RidavSetting, ANumberThatDoesNotFitSaysTheRange) {
+  auto set = CreateParameterSet<ShowSet>();
+  const TridavSetResult r = ApplySetting(Face(*set), L"odd", L"4294967296");
+  EXPECT_EQ(r.Code, TridavSetCode::Refused);
+  EXPECT_NE(r.Message.find(L"0 to 4294967295"), std::wstring::npos);
+  EXPECT_EQ(ReadTree(Face(*set)).OutParameters, L"x=0 0d=65536 qs=False p= mem=0 odd=0 lx=0 t1=0 t2=0");
+}
 
 TEST(RidavSetting, RefusalOfAListNamesItsEntries) {
   auto set = CreateParameterSet<ShowSet>();
