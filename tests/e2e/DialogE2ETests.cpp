@@ -79,6 +79,14 @@ public:
     return items;
   }
 
+  // The item a drop-down list labelled CAPTION shows as chosen.
+  std::wstring Selected(const std::wstring &Caption) const {
+    HWND combo = Control(Caption);
+    const auto index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const std::vector<std::wstring> items = Items(combo);
+    return index >= 0 && static_cast<size_t>(index) < items.size() ? items[static_cast<size_t>(index)] : L"(none)";
+  }
+
   // Picks the item TEXT of the list labelled CAPTION the way the system reports a user's choice.
   void Pick(const std::wstring &Caption, const std::wstring &Text) const {
     HWND combo = Control(Caption);
@@ -97,7 +105,8 @@ public:
   void Type(const std::wstring &Caption, const std::wstring &Text) const {
     HWND control = Control(Caption);
     HWND edit = WindowClass(control) == L"ComboBox" ? FindWindowExW(control, nullptr, L"Edit", nullptr) : control;
-    ASSERT_NE(edit, nullptr) << Utf8(Caption) << " has no edit field";
+    ASSERT_NE(edit, nullptr) << Utf8(Caption) << " has no edit field: " << Utf8(WindowClass(control)) << " style 0x"
+                             << std::hex << GetWindowLongW(control, GWL_STYLE);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, WM_CHAR, VK_BACK, 0);
     for (wchar_t c : Text) SendMessageW(edit, WM_CHAR, c, 0);
@@ -179,12 +188,17 @@ TEST_F(CompressDialogProgram, LevelTypingAndResetChangeTheStringAndClosingEndsTh
   Dialog->Pick(L"Compression level", L"Ultra");
   EXPECT_EQ(Dialog->Out(), kUltra);
 
-  // The thread count is typed; a letter among the digits is dropped.
-  Dialog->Type(L"Number of CPU threads", L"3x");
-  EXPECT_EQ(Dialog->Out(), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=3 qs=on");
+  // The module codec's own set, with a level of its own at its default; its thread count is an
+  // editable list where a letter typed is dropped.
+  Dialog->Pick(L"Compression method", L"FxFast");
+  EXPECT_EQ(Dialog->Out(), L"x=5 0=FxFast fxt=0 s=2147483648B fxp= qs=on");
+  Dialog->Type(L"Fixture threads", L"3x");
+  EXPECT_EQ(Dialog->Out(), L"x=5 0=FxFast fxt=3 s=2147483648B fxp= qs=on");
 
   Dialog->Click(FindDescendant(Dialog->Form(), L"Button", L"Reset"));
   EXPECT_EQ(Dialog->Out(), kNormal);
+  EXPECT_EQ(Dialog->Selected(L"Compression method"), L"LZMA2");
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Normal");
 
   Dialog->CloseAndExpectCleanExit();
 }
@@ -195,9 +209,9 @@ TEST_F(CompressDialogProgram, ModuleFormatShowsItsOwnStringAndBackTo7z) {
   EXPECT_EQ(formats, (std::vector<std::wstring>{L"7z", L"FxArc"}));
 
   Dialog->Pick(L"Format", L"FxArc");
-  EXPECT_EQ(Dialog->Out(), L"x=5");
+  EXPECT_EQ(Dialog->Out(), L"x=5 fxs=False");
   Dialog->Click(FindDescendant(Dialog->Form(), L"Button", L"Fixture switch"));
-  EXPECT_EQ(Dialog->Out(), L"x=5 fxs=on");
+  EXPECT_EQ(Dialog->Out(), L"x=5 fxs=True");
 
   Dialog->Pick(L"Format", L"7z");
   EXPECT_EQ(Dialog->Out(), kNormal);
