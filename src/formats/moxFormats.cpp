@@ -1,5 +1,7 @@
 #include "moxFormats.h"
 
+#include <algorithm>
+
 #include "mox7zDllParameters.h"
 #include "moxArchiveSevenZipCodecs.h"
 #include "moxModule.h"
@@ -20,11 +22,34 @@ bool TmoxFormat::SetValue(const PROPVARIANT &Value) {
   return false;
 }
 
+namespace {
+
+// The file name of a module path, without its folder.
+std::wstring FileNameOf(const std::wstring &APath) {
+  const auto slash = APath.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? APath : APath.substr(slash + 1);
+}
+
+}  // namespace
+
 void TmoxFormat::FillFormats() {
   ClearAliases();
+  const std::vector<TmoxFormatEntry> &entries = FFormats.GetFormatEntries();
+  std::vector<std::wstring> values;
   for (int i = 0; i < FFormats.GetParameterSetCount(); ++i) {
     const std::wstring &name = FFormats.GetParameterSetName(i);
-    AddAliasStr(name, name);
+    // A name taken already (a module's own "7z" after the built-in one) gets a value of its own,
+    // the name with its module, so that choosing it selects it and not the first of that name.
+    const auto taken = [&](const std::wstring &v) { return std::find(values.begin(), values.end(), v) != values.end(); };
+    std::wstring value = name;
+    if (taken(value)) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      const std::wstring module = at < entries.size() ? FileNameOf(entries[at].ModuleFile) : std::wstring();
+      value = name + L" (" + module + L")";
+      if (taken(value)) value = name + L" (" + module + L", " + std::to_wstring(i + 1) + L")";
+    }
+    values.push_back(value);
+    AddAliasStr(name, value);
   }
 }
 

@@ -37,7 +37,8 @@ class TmoxFormat : public Tmox7zParameterAlias {
   bool SetValue(const PROPVARIANT &Value) override;
   // The chosen format survives every reset.
   void Reset() override {}
-  // One alias per sub-set of the owner, its name as display name and value.
+  // One alias per sub-set of the owner, its name as display name and value; a name that an earlier
+  // sub-set has already gets the value "NAME (MODULE FILE)", by which it can be chosen.
   void FillFormats();
 
  private:

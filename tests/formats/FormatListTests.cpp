@@ -114,6 +114,18 @@ TEST(FormatList, ANameListedTwiceOrNotAtAllChoosesTheFirstEntry) {
   EXPECT_EQ(ChosenFormat(*root), L"no such format");
 }
 
+TEST(FormatList, AFormatNamedLikeAnEarlierOneIsChosenByItsModule) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxodd");  // its third format is a second "7z"
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z"}));
+  root->GetFormat()->SetValueStr(L"7z (fxodd" + ModuleSuffix() + L")");
+  EXPECT_EQ(root->GetSelectedIndex(), 2);
+  EXPECT_EQ(root->GetFormat()->GetAliasIndex(), 2u);
+  root->GetFormat()->SetValueStr(L"7z");
+  EXPECT_EQ(root->GetSelectedIndex(), 0);
+}
+
 TEST(FormatList, ResetKeepsTheChosenFormatAndResetsEverySet) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxhandler");
