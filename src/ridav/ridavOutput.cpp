@@ -34,7 +34,8 @@ json ParameterJson(const TridavParameter &p) {
             {"caption", U8(p.Caption)},
             {"key", p.Key.empty() ? json(nullptr) : json(U8(p.Key))},
             {"category", p.Category},
-            {"control", U8(ControlName(p.Control))},
+            // A hidden parameter has no control in the dialog.
+            {"control", p.Hidden ? json(nullptr) : json(U8(ControlName(p.Control)))},
             {"type", TypeName(p.VarType)},
             {"indent", p.Indent},
             {"enabled", p.Enabled},

@@ -251,6 +251,7 @@ TEST(RidavProgram, JsonEscapesEveryText) {
   EXPECT_EQ(tree["string"], DefaultString());
   EXPECT_EQ(tree["groups"][0]["parameters"][0]["caption"], "Format");
   EXPECT_EQ(tree["hidden"][0]["key"], "x");
+  EXPECT_TRUE(tree["hidden"][0]["control"].is_null());  // the dialog gives it no control
 }
 
 }  // namespace
