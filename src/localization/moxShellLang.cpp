@@ -40,10 +40,7 @@ constexpr LANGID kLangRussian = 0x19;
 constexpr LANGID kLangUkrainian = 0x22;
 constexpr LANGID kLangBelarusian = 0x23;
 
-bool ReadsRussian(LANGID langID) {
-  const LANGID primary = langID & 0x3FF;
-  return primary == kLangRussian || primary == kLangUkrainian || primary == kLangBelarusian;
-}
+
 
 }  // namespace
 
@@ -59,7 +56,7 @@ TmoxShellBaseLangSource *TmoxShellBaseLangSource::Register() { return Register(S
 void TmoxShellBaseLangSource::FillLanguage(TmoxShellLanguage &language) {
   for (int tag = 0; tag < static_cast<int>(std::size(kEnglishTexts)); ++tag)
     language.SetValue(tag, kEnglishTexts[tag]);
-  if (!ReadsRussian(language.GetLangID())) return;
+  if (!LanguageReadsRussian(language.GetLangID())) return;
   for (int tag = 0; tag < static_cast<int>(std::size(kRussianTexts)); ++tag)
     language.SetValue(tag, kRussianTexts[tag]);
 }
@@ -73,4 +70,9 @@ TmoxShellLangSourceList &ShellLangSources() {
     return list;
   }();
   return sources;
+}
+
+bool LanguageReadsRussian(LANGID langID) noexcept {
+  const LANGID primary = langID & 0x3FF;
+  return primary == kLangRussian || primary == kLangUkrainian || primary == kLangBelarusian;
 }

@@ -30,5 +30,9 @@ class TmoxShellBaseLangSource : public TmoxShellLangSource {
   TmoxShellBaseLangSource() = default;
 };
 
+// Whether a LANGID's primary language (its low 10 bits) reads the Russian texts: Russian, and
+// Ukrainian and Belarusian, which fall back to them.
+bool LanguageReadsRussian(LANGID langID) noexcept;
+
 // The process-wide source list, created on first use with the built-in source registered.
 TmoxShellLangSourceList &ShellLangSources();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mox7zUtils.h"
+#include "moxShellLang.h"
 #include "moxResources.h"
 #include "moxText.h"
 #include "moxVersion.h"
@@ -177,7 +178,15 @@ std::wstring Unescaped(std::wstring_view text) {
   return out;
 }
 
-std::wstring SizePattern(std::uint32_t shlwApiID, std::uint32_t propSysID, const wchar_t *builtIn) {
+// The built-in pattern of a unit in the user interface's language: Russian where the Russian texts
+// are read, English otherwise.
+struct TBuiltInPattern {
+  const wchar_t *English;
+  const wchar_t *Russian;
+};
+
+std::wstring SizePattern(std::uint32_t shlwApiID, std::uint32_t propSysID, TBuiltInPattern patterns) {
+  const wchar_t *builtIn = LanguageReadsRussian(GetUILanguage()) ? patterns.Russian : patterns.English;
   if (!Unit().Services().Available) return builtIn;
   std::wstring text;
   try {
@@ -217,13 +226,13 @@ std::wstring TmoxShellStrings::GetString(std::uint32_t id) {
 std::wstring GetShlwApiString(std::uint32_t id) { return TmoxShlwApiStrings().GetString(id); }
 std::wstring GetPropSysString(std::uint32_t id) { return TmoxPropSysStrings().GetString(id); }
 
-std::wstring GetSizeFormatBytes() { return SizePattern(259, 210, L"%s bytes"); }
-std::wstring GetSizeFormatKB() { return SizePattern(260, 211, L"%s KB"); }
-std::wstring GetSizeFormatMB() { return SizePattern(261, 212, L"%s MB"); }
-std::wstring GetSizeFormatGB() { return SizePattern(262, 213, L"%s GB"); }
-std::wstring GetSizeFormatTB() { return SizePattern(263, 214, L"%s TB"); }
-std::wstring GetSizeFormatPB() { return SizePattern(264, 215, L"%s PB"); }
-std::wstring GetSizeFormatEB() { return SizePattern(265, 216, L"%s EB"); }
+std::wstring GetSizeFormatBytes() { return SizePattern(259, 210, {L"%s bytes", L"%s \u0431\u0430\u0439\u0442"}); }
+std::wstring GetSizeFormatKB() { return SizePattern(260, 211, {L"%s KB", L"%s \u041A\u0411"}); }
+std::wstring GetSizeFormatMB() { return SizePattern(261, 212, {L"%s MB", L"%s \u041C\u0411"}); }
+std::wstring GetSizeFormatGB() { return SizePattern(262, 213, {L"%s GB", L"%s \u0413\u0411"}); }
+std::wstring GetSizeFormatTB() { return SizePattern(263, 214, {L"%s TB", L"%s \u0422\u0411"}); }
+std::wstring GetSizeFormatPB() { return SizePattern(264, 215, {L"%s PB", L"%s \u041F\u0411"}); }
+std::wstring GetSizeFormatEB() { return SizePattern(265, 216, {L"%s EB", L"%s \u042D\u0411"}); }
 
 bool IsSingleStringPattern(std::wstring_view pattern) {
   TPlaceholder ph;

@@ -12,7 +12,8 @@
 // shlwapi.dll (IDs 259 to 265), later from propsys.dll (IDs 210 to 216). Where the module or the
 // resource is missing, or its text is not a pattern with exactly one string placeholder, the
 // built-in patterns are used ("%s bytes", "%s KB", "%s MB", "%s GB", "%s TB", "%s PB",
-// "%s EB"); systems without such modules (Linux) always use them.
+// "%s EB"; in Russian where the user interface reads the Russian texts, see moxShellLang); systems
+// without such modules (Linux) always use them.
 //
 // The string cache and the module cache are function-local statics, created on first use and
 // freed at process exit after the language sources of moxShellLang (see there).

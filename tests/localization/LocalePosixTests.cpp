@@ -35,6 +35,26 @@ TEST_F(LocaleVariables, UILanguageFollowsLcAllThenLcMessagesThenLang) {
   EXPECT_EQ(GetUILanguage(), 0x0407);
 }
 
+// Linux has no system modules with size patterns: the built-in ones follow the UI language,
+// Russian for Russian and the languages that read the Russian texts, English otherwise.
+TEST_F(LocaleVariables, BuiltInSizePatternsFollowTheUILanguage) {
+  struct Case {
+    const char *Locale;
+    const wchar_t *Bytes;
+    const wchar_t *MB;
+  };
+  const Case cases[] = {{"ru_RU.UTF-8", L"%s \u0431\u0430\u0439\u0442", L"%s \u041C\u0411"},
+                        {"uk_UA.UTF-8", L"%s \u0431\u0430\u0439\u0442", L"%s \u041C\u0411"},
+                        {"de_DE.UTF-8", L"%s bytes", L"%s MB"},
+                        {"", L"%s bytes", L"%s MB"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Locale);
+    TScopedEnvironment messages("LC_MESSAGES", c.Locale);
+    EXPECT_EQ(GetSizeFormatBytes(), c.Bytes);
+    EXPECT_EQ(GetSizeFormatMB(), c.MB);
+  }
+}
+
 TEST_F(LocaleVariables, NumberItemsComeFromTheUsersNumericLocale) {
   struct Case {
     const char *Locale;
