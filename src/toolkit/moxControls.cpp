@@ -248,6 +248,9 @@ void TmoxWinControl::UpdateBoundsFromWindow() {
 }
 
 void TmoxWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Layout passes set every control's bounds again and again; a window that stays where it is
+  // costs nothing.
+  if (FHandle && ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;

@@ -45,6 +45,8 @@ void TmoxFont::SetHandle(HFONT AHandle) {
 void TmoxFont::Assign(const TmoxFont &Source) {
   if (&Source == this) return;
   Source.GetHandle();
+  // The same font again changes nothing: controls are not told, so layout passes stay cheap.
+  if (FHandle == Source.FHandle && FColor == Source.FColor) return;
   FLogFont = Source.FLogFont;
   FColor = Source.FColor;
   FHandle = Source.FHandle;

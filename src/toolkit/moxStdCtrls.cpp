@@ -320,8 +320,10 @@ LRESULT CALLBACK TmoxComboBox::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARA
 
 void TmoxComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // The height of a closed combo box follows its font; the window's height sets the list's.
+  const RECT before = GetBoundsRect();
   TmoxWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  ApplyDropDownHeight();
+  const RECT after = GetBoundsRect();
+  if (!EqualRect(&before, &after)) ApplyDropDownHeight();
 }
 
 void TmoxComboBox::ApplyDropDownHeight() {

@@ -42,6 +42,8 @@ void OneRound() {
   steps.Mark("root set (modules of the folder, every set)");
   auto *form = new TDovorEdiForm(nullptr, TmoxParameterSetPtr(root->Interface()));
   steps.Mark("form constructor (controls, string)");
+  form->HandleNeeded();
+  steps.Mark("windows of the form and its controls");
   form->AfterConstruction();
   steps.Mark("AfterConstruction (window, metrics, layout)");
   form->Show();
