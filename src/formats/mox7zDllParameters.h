@@ -44,7 +44,7 @@ inline UINT32 CodecThreadCount(UINT32 AMax) { return std::min(GetProcessorCount(
 // Shared codec properties
 
 class Tmox7zFormatCompressionLevel : public Tmox7zCompressionLevelProperty {
- public:
+ protected:
   explicit Tmox7zFormatCompressionLevel(Tmox7zParameterSet &ASet);
 };
 
@@ -60,8 +60,9 @@ class Tmox7zFormatCompressionLevelEx : public Tmox7zCompressionLevelProperty {
 };
 
 class TmoxSolidBlockSize : public Tmox7zSolidBlockProperty {
- public:
+ protected:
   explicit TmoxSolidBlockSize(Tmox7zParameterSet &ASet);
+ public:
   // In output mode the byte count as text with "B", valid until the next GetValue.
   PROPVARIANT GetValue() override;
 
@@ -82,8 +83,9 @@ class Tmox7zDictionarySizePropertyEx : public Tmox7zDictionarySizeProperty {
 };
 
 class Tmox7zReadThreadsProperty : public Tmox7zParameter {
- public:
+ protected:
   explicit Tmox7zReadThreadsProperty(Tmox7zParameterSet &ASet);
+ public:
   // The enabled threads parameter's value; 4294967295 when there is none or it is disabled.
   PROPVARIANT GetValue() override;
 };
@@ -94,12 +96,14 @@ class Tmox7zReadThreadsProperty : public Tmox7zParameter {
 class TmoxLZMA2DictionarySize : public Tmox7zDictionarySizePropertyEx {
  public:
   // 64 KB, then 1 MB to 1536 MB: 22 sizes.
+ protected:
   explicit TmoxLZMA2DictionarySize(Tmox7zParameterSet &ASet);
 };
 
 class TmoxLZMA2CompressionLevel : public Tmox7zFormatCompressionLevel {
- public:
+ protected:
   explicit TmoxLZMA2CompressionLevel(Tmox7zParameterSet &ASet) : Tmox7zFormatCompressionLevel(ASet) {}
+ public:
   // Level 0 disables dictionary, word size, solid block and threads; 1 to 9 set them by table.
   bool SetValue(const PROPVARIANT &Value) override;
   // min(processors, 8).
@@ -107,16 +111,18 @@ class TmoxLZMA2CompressionLevel : public Tmox7zFormatCompressionLevel {
 };
 
 class TmoxLZMACompressionLevel : public TmoxLZMA2CompressionLevel {
- public:
+ protected:
   explicit TmoxLZMACompressionLevel(Tmox7zParameterSet &ASet) : TmoxLZMA2CompressionLevel(ASet) {}
+ public:
   // min(processors, 2).
   void SetThreadCount(Tmox7zBaseParameter &AThreads) override;
 };
 
 // Level "x", dictionary "0d", word size "0fb", solid block "s", threads 1..8, "mt".
 class Tmox7zFormatLZMA2Codec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatLZMA2Codec();
+ public:
   GUID GetClassID() override { return GUID{}; }
   // Level 5; everything else follows from it.
   void Reset() override;
@@ -127,8 +133,9 @@ class Tmox7zFormatLZMA2Codec : public Tmox7zParameterSet {
 
 // As LZMA2, with threads 1..2.
 class Tmox7zFormatLZMACodec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatLZMACodec();
+ public:
   GUID GetClassID() override { return GUID{}; }
   void Reset() override;
 
@@ -142,20 +149,23 @@ class Tmox7zFormatLZMACodec : public Tmox7zParameterSet {
 class TmoxPPMdDictionarySize : public Tmox7zDictionarySizePropertyEx {
  public:
   // 1 MB to 1024 MB: 20 sizes.
+ protected:
   explicit TmoxPPMdDictionarySize(Tmox7zParameterSet &ASet);
 };
 
 class TmoxPPMdCompressionLevel : public Tmox7zFormatCompressionLevel {
- public:
+ protected:
   explicit TmoxPPMdCompressionLevel(Tmox7zParameterSet &ASet) : Tmox7zFormatCompressionLevel(ASet) {}
+ public:
   // Level 0 disables model memory, model order and solid block; 1 to 9 set them by table.
   bool SetValue(const PROPVARIANT &Value) override;
 };
 
 // Level "x", model memory "0mem", model order "0o", solid block "s", "mt" (no threads).
 class Tmox7zFormatPPMdCodec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatPPMdCodec();
+ public:
   GUID GetClassID() override { return GUID{}; }
   void Reset() override;
 
@@ -166,20 +176,23 @@ class Tmox7zFormatPPMdCodec : public Tmox7zParameterSet {
 class TmoxBZip2DictionarySize : public Tmox7zDictionarySizePropertyEx {
  public:
   // 100 KB to 900 KB: 9 sizes.
+ protected:
   explicit TmoxBZip2DictionarySize(Tmox7zParameterSet &ASet);
 };
 
 class TmoxBZip2CodecCompressionLevel : public Tmox7zFormatCompressionLevel {
- public:
+ protected:
   explicit TmoxBZip2CodecCompressionLevel(Tmox7zParameterSet &ASet) : Tmox7zFormatCompressionLevel(ASet) {}
+ public:
   // Level 0 disables block size, solid block and threads; 1 to 9 set them by table.
   bool SetValue(const PROPVARIANT &Value) override;
 };
 
 // Level "x", block size "0d", solid block "s", threads 1..8, "mt".
 class Tmox7zFormatBZip2Codec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatBZip2Codec();
+ public:
   GUID GetClassID() override { return GUID{}; }
   void Reset() override;
 
@@ -192,8 +205,9 @@ class Tmox7zFormatBZip2Codec : public Tmox7zParameterSet {
 
 // Hidden "x": the level of the selected method (the set's level proxy), 5 when it has none.
 class Tmox7zCompressionLevelPropertyEx : public Tmox7zParameter {
- public:
+ protected:
   explicit Tmox7zCompressionLevelPropertyEx(Tmox7zParameterSet &ASet);
+ public:
   PROPVARIANT GetValue() override;
 };
 
@@ -206,16 +220,18 @@ class Tmox7zCompressionLevelProxy : public Tmox7zProxyParameter {
 
 // The method list with its key; no key while the selected level reads 0 ("@Store").
 class Tmox7zCompressionMethodPropertyEx : public Tmox7zCompressionMethodProperty {
- public:
+ protected:
   Tmox7zCompressionMethodPropertyEx(Tmox7zParameterSetEx &ASet, const std::wstring &AKey);
+ public:
   const wchar_t *GetName() override;
 };
 
 // The level of a codec that brings no parameter set: "@Fastest" .. "@Ultra", driving the
 // solid block size.
 class Tmox7zFormatDummyCompressionLevel : public Tmox7zCompressionLevelProperty {
- public:
+ protected:
   explicit Tmox7zFormatDummyCompressionLevel(Tmox7zParameterSet &ASet);
+ public:
   bool SetValue(const PROPVARIANT &Value) override;
 };
 
@@ -223,10 +239,11 @@ class Tmox7zFormatDummyCompressionLevel : public Tmox7zCompressionLevelProperty 
 // adding a solid block size when that set has none. A codec without a set gets a dummy level
 // and a solid block size.
 class Tmox7zCodecProxy : public Tmox7zZeroParameterSet {
- public:
+ protected:
   // ACodecSet may be null; a reference is kept. Raises when the set does not deliver a
   // parameter it lists.
   explicit Tmox7zCodecProxy(ICompressParameterSet *ACodecSet);
+ public:
 
   // The codec set's reset, then level 5 (dummy) or solid block 2 GB (added solid block).
   void Reset() override;
@@ -248,8 +265,9 @@ class Tmox7zCodecProxy : public Tmox7zZeroParameterSet {
 // encoder. A registry handed over through ISetCompressCodecsInfo2 rebuilds the set; the caller
 // resets it afterwards.
 class Tmox7zFormat : public Tmox7zParameterSetEx {
- public:
+ protected:
   Tmox7zFormat() = default;
+ public:
   GUID GetClassID() override { return CLSID_7zFormat; }
 
   void Clear() override;

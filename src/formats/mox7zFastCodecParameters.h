@@ -43,39 +43,40 @@ constexpr GUID CLSID_LizardEncoder = Make7ZipEncoderClassID(kLizardMethodID);
 
 // "@Store" 0, "@Fastest" 1, "@Fast" 3, "@Normal" 6, "@Maximum" 9, "@Ultra" 11.
 class Tmox7zFormatBrotliCodecCompressionLevel : public Tmox7zFormatCompressionLevelEx {
- public:
+ protected:
   explicit Tmox7zFormatBrotliCodecCompressionLevel(Tmox7zParameterSet &ASet);
 };
 
 // "@Fastest" 1, "@Fast" 3, "@Normal" 6, "@Maximum" 9, "@Ultra" 12.
 class Tmox7zFormatLZ4CodecCompressionLevel : public Tmox7zFormatCompressionLevelEx {
- public:
+ protected:
   explicit Tmox7zFormatLZ4CodecCompressionLevel(Tmox7zParameterSet &ASet);
 };
 
 // "@Fastest" 1, "@Fast" 3, "@Normal" 7, "@Maximum" 11, "@Ultra" 15.
 class Tmox7zFormatLZ5CodecCompressionLevel : public Tmox7zFormatCompressionLevelEx {
- public:
+ protected:
   explicit Tmox7zFormatLZ5CodecCompressionLevel(Tmox7zParameterSet &ASet);
 };
 
 // "@Fastest" 1, "@Fast" 5, "@Normal" 11, "@Maximum" 17, "@Ultra" 22.
 class Tmox7zFormatZSTDCodecCompressionLevel : public Tmox7zFormatCompressionLevelEx {
- public:
+ protected:
   explicit Tmox7zFormatZSTDCodecCompressionLevel(Tmox7zParameterSet &ASet);
 };
 
 // "FastLZ4" 10, "LIZv1" 20, "FastLZ4 + Huffman" 30, "LIZv1 + Huffman" 40; no key.
 class Tmox7zFormatLizardCodecCompressionSubMethod : public Tmox7zParameterAlias {
- public:
+ protected:
   explicit Tmox7zFormatLizardCodecCompressionSubMethod(Tmox7zParameterSet &ASet);
 };
 
 // Levels 0 to 9 ("@Store" .. "@Ultra"); above 9 is refused. In output mode it reads
 // sub-method + level (10 to 49), the value the encoder takes.
 class Tmox7zFormatLizardCodecCompressionLevel : public Tmox7zCompressionLevelProperty {
- public:
+ protected:
   explicit Tmox7zFormatLizardCodecCompressionLevel(Tmox7zParameterSet &ASet);
+ public:
   bool SetValue(const PROPVARIANT &Value) override;
   PROPVARIANT GetValue() override;
 };
@@ -84,8 +85,9 @@ class Tmox7zFormatLizardCodecCompressionLevel : public Tmox7zCompressionLevelPro
 // Sets
 
 class Tmox7zFormatBrotliCodec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatBrotliCodec();
+ public:
   GUID GetClassID() override { return CLSID_BrotliEncoder; }
   // Level 6.
   void Reset() override;
@@ -95,8 +97,9 @@ class Tmox7zFormatBrotliCodec : public Tmox7zParameterSet {
 };
 
 class Tmox7zFormatLZ4Codec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatLZ4Codec();
+ public:
   GUID GetClassID() override { return CLSID_LZ4Encoder; }
   // Level 6.
   void Reset() override;
@@ -106,8 +109,9 @@ class Tmox7zFormatLZ4Codec : public Tmox7zParameterSet {
 };
 
 class Tmox7zFormatLZ5Codec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatLZ5Codec();
+ public:
   GUID GetClassID() override { return CLSID_LZ5Encoder; }
   // Level 7.
   void Reset() override;
@@ -117,8 +121,9 @@ class Tmox7zFormatLZ5Codec : public Tmox7zParameterSet {
 };
 
 class Tmox7zFormatZSTDCodec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatZSTDCodec();
+ public:
   GUID GetClassID() override { return CLSID_ZSTDEncoder; }
   // Level 11.
   void Reset() override;
@@ -129,8 +134,9 @@ class Tmox7zFormatZSTDCodec : public Tmox7zParameterSet {
 
 // Sub-method, level "x", solid block "s", threads 1..8, "mt".
 class Tmox7zFormatLizardCodec : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zFormatLizardCodec();
+ public:
   GUID GetClassID() override { return CLSID_LizardEncoder; }
   // Sub-method "FastLZ4", level 5.
   void Reset() override;

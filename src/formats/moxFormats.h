@@ -29,8 +29,9 @@ class TmoxFormats;
 
 // "Format": a fixed list of the owner's sub-set names; no key, so never written.
 class TmoxFormat : public Tmox7zParameterAlias {
- public:
+ protected:
   explicit TmoxFormat(TmoxFormats &AOwner);
+ public:
 
   // Stores the name and selects the sub-set of the first alias equal to it (the first sub-set when
   // none is). Returns false: every proxy of the root now shows another format's parameter.
@@ -54,11 +55,12 @@ struct TmoxFormatEntry {
 };
 
 class TmoxFormats : public Tmox7zParameterSetEx {
- public:
+ protected:
   // Loads the handler modules of AFolder.
   explicit TmoxFormats(const std::wstring &AFolder);
   // Loads the handler modules of the program's folder.
   TmoxFormats();
+ public:
   // Releases every parameter and sub-set, then unloads the modules.
   ~TmoxFormats() override;
 

@@ -51,8 +51,9 @@ T *FindParameterByID(const Tmox7zParameterSet &ASet, const GUID &AID) {
 }
 
 class Tmox7zCompressionMethodProperty : public Tmox7zParameterAlias {
- public:
+ protected:
   explicit Tmox7zCompressionMethodProperty(Tmox7zParameterSetEx &ASet);
+ public:
 
   // Stores the name, then selects the sub-set of the matching alias (the first when none
   // matches). Returns false: every proxy of the set now shows another method's parameter.
@@ -65,29 +66,33 @@ class Tmox7zCompressionMethodProperty : public Tmox7zParameterAlias {
 };
 
 class Tmox7zCompressionLevelProperty : public Tmox7zParameterAlias {
- public:
+ protected:
   explicit Tmox7zCompressionLevelProperty(Tmox7zParameterSet &ASet);
+ public:
   UINT32 GetLevel() const { return FValue->ulVal; }
 };
 
 class Tmox7zDictionarySizeProperty : public Tmox7zSizeParameterAlias {
- public:
+ protected:
   explicit Tmox7zDictionarySizeProperty(Tmox7zParameterSet &ASet);
+ public:
   // The key is the using set's choice (for example "0d" or "0mem").
   void SetName(const std::wstring &AKey) { FName = AKey; }
 };
 
 class Tmox7zWordSizeProperty : public Tmox7zParameterAlias {
- public:
+ protected:
   Tmox7zWordSizeProperty(Tmox7zParameterSet &ASet, std::span<const std::int32_t> ASizes);
+ public:
   // One alias per size, its decimal text as display name.
   void AddWordSizes(std::span<const std::int32_t> ASizes);
   void SetName(const std::wstring &AKey) { FName = AKey; }
 };
 
 class Tmox7zSolidBlockProperty : public Tmox7zSizeParameterAlias {
- public:
+ protected:
   explicit Tmox7zSolidBlockProperty(Tmox7zParameterSet &ASet);
+ public:
   // "@Non solid", 0.
   void AddNonSolid();
   // "@Solid", the largest signed 64-bit number.
@@ -95,29 +100,33 @@ class Tmox7zSolidBlockProperty : public Tmox7zSizeParameterAlias {
 };
 
 class Tmox7zSortProperty : public Tmox7zParameter {
- public:
+ protected:
   explicit Tmox7zSortProperty(Tmox7zParameterSet &ASet);
+ public:
   // In output mode the switch reads "on" or "off", the words an encoder takes for it.
   PROPVARIANT GetValue() override;
 };
 
 class Tmox7zThreadsProperty : public Tmox7zParameterAlias {
- public:
+ protected:
   // With AAddAuto an "@Auto" entry of value 0 comes first; then 1 to ACount.
   Tmox7zThreadsProperty(Tmox7zParameterSet &ASet, int ACount, bool AAddAuto);
+ public:
   void AddThreadCounts(int ACount);
 };
 
 class Tmox7zEncryptArchiveProperty : public Tmox7zParameter {
- public:
+ protected:
   explicit Tmox7zEncryptArchiveProperty(Tmox7zParameterSet &ASet);
+ public:
   // False when the set holds an encryption parameter whose enabled state follows this switch.
   bool SetValue(const PROPVARIANT &Value) override;
 };
 
 class Tmox7zEncryptFileNamesProperty : public Tmox7zParameter {
- public:
+ protected:
   explicit Tmox7zEncryptFileNamesProperty(Tmox7zParameterSet &ASet);
+ public:
 
   bool SetValue(const PROPVARIANT &Value) override;
   // Enabled only while the archive is encrypted (or the set has no archive encryption switch).

@@ -15,10 +15,19 @@
 
 #include "mox7zParam.h"
 
+// What a factory makes of class T: it reaches T's protected constructors, so that parameters and
+// sets are made here only, where their construction hooks run.
+template <class T>
+class TmoxMade final : public T {
+ public:
+  template <class... Args>
+  explicit TmoxMade(Args &&...args) : T(std::forward<Args>(args)...) {}
+};
+
 template <class T, class... Args>
 T *CreateParameter(Args &&...args) {
   static_assert(std::is_base_of_v<Tmox7zBaseParameter, T>);
-  std::unique_ptr<T> p(new T(std::forward<Args>(args)...));
+  std::unique_ptr<T> p(new TmoxMade<T>(std::forward<Args>(args)...));
   p->Reset();
   return p.release();  // owned by its set from here
 }
@@ -26,7 +35,7 @@ T *CreateParameter(Args &&...args) {
 template <class T, class... Args>
 TmoxRef<T> CreateParameterSet(Args &&...args) {
   static_assert(std::is_base_of_v<Tmox7zParameterSet, T>);
-  TmoxRef<T> set(new T(std::forward<Args>(args)...));
+  TmoxRef<T> set(new TmoxMade<T>(std::forward<Args>(args)...));
   set->SetAnswersCodecsInfo(Tmox7zParameterSet::OverridesCodecsInfoChanged<T>());
   set->CreateParameters();
   set->Reset();

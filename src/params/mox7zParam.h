@@ -190,9 +190,10 @@ class Tmox7zSizeParameterAlias : public Tmox7zParameterAlias {
 };
 
 class Tmox7zProxyParameter : public Tmox7zBaseParameter {
- public:
+ protected:
   // Snapshots ATarget's description, then targets it.
   Tmox7zProxyParameter(Tmox7zParameterSet &ASet, ICompressParameter *ATarget);
+ public:
   ~Tmox7zProxyParameter() override;
 
   // Releases the old target; a non-null target also refreshes the display name.
@@ -203,7 +204,7 @@ class Tmox7zProxyParameter : public Tmox7zBaseParameter {
   void Reset() override {}
   GUID GetID() override { return FID; }
   UINT32 GetCategory() override { return FCategory; }
-  const wchar_t *GetDisplayName() override { return FDisplayName; }
+  const wchar_t *GetDisplayName() override { return FDisplayName.c_str(); }
   UINT32 GetFlags() override;
   VARTYPE GetVarType() override;
   UINT32 GetIndent() override;
@@ -221,7 +222,7 @@ class Tmox7zProxyParameter : public Tmox7zBaseParameter {
  private:
   GUID FID{};
   UINT32 FCategory = 0;
-  const wchar_t *FDisplayName = L"";  // owned by the target's provider, kept alive by the set
+  std::wstring FDisplayName;  // a copy: the target's text is only lent while the target is
   UINT32 FFlags = 0;
   VARTYPE FVarType = VT_EMPTY;
   UINT32 FIndent = 0;
@@ -308,8 +309,9 @@ class Tmox7zParameterSet : public Tmox7zObject {
 };
 
 class Tmox7zZeroParameterSet : public Tmox7zParameterSet {
- public:
+ protected:
   Tmox7zZeroParameterSet() = default;
+ public:
   GUID GetClassID() override { return GUID{}; }
 };
 

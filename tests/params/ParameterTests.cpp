@@ -1,7 +1,10 @@
 // Stored parameters, alias parameters and proxies, seen as a client sees them.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "TestParameters.h"
+#include "mox7zArchiveProperties.h"
 
 namespace {
 
@@ -293,6 +296,14 @@ TEST(ProxyParameter, HoldsItsTargetsSetAlive) {
   }
   EXPECT_EQ(proxy->GetValue().vt, VT_UI4);  // the source set lives on through the proxy
   proxy->SetTarget(nullptr);                // and goes now (the leak check would see it otherwise)
+  // The caption is the proxy's own copy, still there once the set that lent it is gone.
+  EXPECT_EQ(std::wstring(proxy->GetDisplayName()), L"");
 }
+
+// Parameters and sets are made by the factories only, which run Reset and CreateParameters and
+// tell a set whether it takes a codec registry.
+static_assert(!std::is_constructible_v<Tmox7zSortProperty, Tmox7zParameterSet &>);
+static_assert(!std::is_constructible_v<Tmox7zZeroParameterSet>);
+static_assert(!std::is_constructible_v<Tmox7zProxyParameter, Tmox7zParameterSet &, ICompressParameter *>);
 
 }  // namespace
