@@ -229,6 +229,39 @@ TEST_F(DialogWindowTest, UnsupportedTypeRefusesTheDialog) {
   }
 }
 
+// QueryItem of a set that starts failing on demand, as a module's set may.
+bool GQueryItemFails = false;
+decltype(ICompressParameterSetVtbl::QueryItem) GSetQueryItem = nullptr;
+HRESULT MOX_STDCALL FailingOnDemandQueryItem(ICompressParameterSet *self, const GUID *id, const GUID *iid, void **obj) {
+  if (!GQueryItemFails) return GSetQueryItem(self, id, iid, obj);
+  *obj = nullptr;
+  return E_FAIL;
+}
+
+TEST_F(DialogWindowTest, AFailingStringReachesTheErrorDisplayAndTheDialogGoesOn) {
+  auto set = CreateParameterSet<TestSet>();
+  CreateParameter<TParam>(*set, 1, L"@Encrypt", L"he", VT_BOOL, On)->SetValueBool(false);
+  ICompressParameterSetVtbl table = *set->Interface()->lpVtbl;
+  GSetQueryItem = table.QueryItem;
+  table.QueryItem = FailingOnDemandQueryItem;
+  TmoxInterfaceSlot<ICompressParameterSet, Tmox7zParameterSet> face(&table, set.Get());
+  Open(TmoxParameterSetPtr(face.Get()));
+  HWND check = Control(L"Encrypt")->GetHandle();
+
+  GQueryItemFails = true;
+  SendMessageW(check, BM_CLICK, 0, 0);
+  GQueryItemFails = false;
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(L"0x80004005"), std::wstring::npos);
+  EXPECT_EQ(Out(), L"he=False");  // the edit keeps its text
+
+  SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(Out(), L"he=False");  // the second click unchecks the box: false again, and the string follows
+  SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(Out(), L"he=True");
+  Form.reset();  // before the table it uses goes
+}
+
 // The program's own tree: the built-in 7z set over a folder without modules.
 class ProgramTreeTest : public DialogWindowTest {
 protected:
