@@ -198,12 +198,15 @@ TEST(PropToString, TextGuidAndRefusedTypes) {
 // A module may hand over text whose byte length is no whole number of characters (a class ID of
 // odd length, say): it has no aligned terminating zero, so only its length prefix bounds it.
 TEST(PropToString, TextOfAnOddByteLengthIsReadWithinItsLength) {
-  const char bytes[] = {'A', 0, 0, 0, 'B', 0, 0, 0, 'C'};
+  const OLECHAR text[] = {L'A', L'B'};
+  char bytes[sizeof(text) + 1];
+  std::memcpy(bytes, text, sizeof(text));
+  bytes[sizeof(text)] = 'C';  // half a character more
   TmoxPropVariant v;
   *v = PropBstr(SysAllocStringByteLen(bytes, sizeof(bytes)));
   std::wstring s;
   ASSERT_EQ(PropToString(*v, s), S_OK);
-  EXPECT_EQ(s, std::wstring(L"AB").substr(0, sizeof(bytes) / sizeof(OLECHAR)));
+  EXPECT_EQ(s, L"AB");
   TmoxPropVariant copy;
   ASSERT_EQ(PropConvert(*v, VT_BSTR, *copy), S_OK);
   EXPECT_EQ(std::wstring(copy->bstrVal), s);
