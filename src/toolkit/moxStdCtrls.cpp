@@ -346,7 +346,10 @@ void TmoxComboBox::AddItem(const std::wstring &Text) {
 }
 
 void TmoxComboBox::SetItem(int Index, const std::wstring &Text) {
-  FItems.at(static_cast<size_t>(Index)) = Text;
+  // Replacing an item takes it out of the list and puts it back: the list's selection, focus and
+  // scroll position would move under a user who has it open, so an unchanged item stays.
+  if (FItems.at(static_cast<size_t>(Index)) == Text) return;
+  FItems[static_cast<size_t>(Index)] = Text;
   if (HWND wnd = GetWindowHandle()) {
     const int selected = GetItemIndex();
     SendMessageW(wnd, CB_DELETESTRING, static_cast<WPARAM>(Index), 0);
@@ -390,6 +393,7 @@ int TmoxComboBox::GetItemIndex() const {
 
 void TmoxComboBox::SetItemIndex(int Value) {
   FItemIndex = Value;
+  FKnownIndex = Value;
   if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
 }
 
@@ -439,9 +443,24 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
           // The edit field shows the picked item only after this notification; the handler sees it now.
           if (FStyle != TmoxComboStyle::DropDownList && index >= 0 && index < GetItemCount())
             SetWindowTextW(GetWindowHandle(), FItems[static_cast<size_t>(index)].c_str());
+          FKnownIndex = index;
           Change();
           break;
         }
+        case CBN_DROPDOWN:
+          // The list opens on the entry the control stands for, even where the system's list
+          // moved its selection without telling (seen under wine after keyboard choices).
+          if (FStyle == TmoxComboStyle::DropDownList && GetItemIndex() != FKnownIndex)
+            SendMessageW(GetWindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(FKnownIndex), 0);
+          break;
+        case CBN_CLOSEUP:
+        case CBN_SELENDCANCEL:
+          // A selection the list changed silently while closing is what the user sees: report it.
+          if (FStyle == TmoxComboStyle::DropDownList && GetItemIndex() != FKnownIndex) {
+            FKnownIndex = GetItemIndex();
+            Change();
+          }
+          break;
         case CBN_EDITCHANGE: Change(); break;
         case CBN_KILLFOCUS: DoExit(); break;
       }

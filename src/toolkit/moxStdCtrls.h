@@ -160,6 +160,7 @@ private:
   TmoxComboStyle FStyle = TmoxComboStyle::DropDown;
   std::vector<std::wstring> FItems;
   int FItemIndex = -1;  // kept while there is no window
+  int FKnownIndex = -1;  // the entry last chosen or set: what the owner of the control stands for
   int FDropDownCount = 8;
   int FItemHeight = 16;
   int FUpdateCount = 0;

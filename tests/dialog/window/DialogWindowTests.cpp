@@ -302,6 +302,20 @@ TEST_F(ProgramTreeTest, UltraFollowsTheLevelTableAndResetBringsTheDefaultsBack) 
             RowOf(Control(L"Compression level"), L"Normal"));
 }
 
+TEST_F(ProgramTreeTest, OpeningAListShowsTheChosenEntry) {
+  auto *level = static_cast<TmoxComboBox *>(Control(L"Compression level"));
+  const int ultra = RowOf(level, L"Ultra");
+  Pick(level, ultra);
+  EXPECT_EQ(level->GetItemIndex(), ultra);
+  SendMessageW(level->GetHandle(), CB_SHOWDROPDOWN, TRUE, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(level->GetItemIndex(), ultra);
+  SendMessageW(level->GetHandle(), CB_SHOWDROPDOWN, FALSE, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(level->GetItemIndex(), ultra);
+  EXPECT_EQ(Out().substr(0, 4), L"x=9 ");
+}
+
 TEST_F(ProgramTreeTest, FocusOrderIsOutEditResetThenTheGroups) {
   HWND form = Form->GetHandle();
   EXPECT_EQ(GetNextDlgTabItem(form, Form->GetOutEdit()->GetHandle(), FALSE), Form->GetResetButton()->GetHandle());
