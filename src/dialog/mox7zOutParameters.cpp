@@ -5,7 +5,7 @@
 bool OutValueText(const PROPVARIANT &Value, std::wstring &Text) {
   switch (Value.vt) {
     case VT_EMPTY: return false;
-    case VT_BSTR: Text = Value.bstrVal ? Value.bstrVal : L""; break;
+    case VT_BSTR: Text = BstrText(Value.bstrVal); break;
     case VT_BOOL: Text = Value.boolVal ? L"True" : L"False"; break;
     case VT_UI4: Text = std::to_wstring(Value.ulVal); break;
     case VT_UI8: Text = std::to_wstring(static_cast<std::int64_t>(Value.uhVal.QuadPart)); break;

@@ -42,7 +42,7 @@ TmoxPropVariant StringValue(std::wstring_view text) {
 
 std::wstring ValueText(const PROPVARIANT &value) {
   switch (value.vt) {
-    case VT_BSTR: return value.bstrVal ? std::wstring(value.bstrVal) : std::wstring();
+    case VT_BSTR: return BstrText(value.bstrVal);
     case VT_UI4: return std::to_wstring(value.ulVal);
     case VT_UI8: return std::to_wstring(static_cast<std::int64_t>(value.uhVal.QuadPart));
     default: return {};

@@ -67,6 +67,14 @@ HRESULT TmoxInterfacedObject::QueryInterface(const GUID &iid, void **obj) {
 // ---------------------------------------------------------------------------------------------
 // PROPVARIANT helpers
 
+std::wstring BstrText(BSTR text) {
+  if (!text) return {};
+  const UINT length = SysStringLen(text);
+  UINT n = 0;
+  while (n < length && text[n]) ++n;
+  return std::wstring(text, n);
+}
+
 namespace {
 
 bool IsClearable(VARTYPE vt) noexcept {
@@ -97,16 +105,6 @@ bool ParseInt64(const wchar_t *text, std::int64_t &n) noexcept {
   if (magnitude > limit) return false;
   n = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   return true;
-}
-
-// The characters of a system string, bounded by its length prefix: a module's string whose byte
-// length is no whole number of characters has no aligned terminating zero to stop at.
-std::wstring BstrText(BSTR text) {
-  if (!text) return {};
-  const UINT length = SysStringLen(text);
-  UINT n = 0;
-  while (n < length && text[n]) ++n;
-  return std::wstring(text, n);
 }
 
 BSTR AllocText(const std::wstring &text) {

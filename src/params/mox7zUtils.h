@@ -205,6 +205,9 @@ HRESULT PropClear(PROPVARIANT &v) noexcept;
 // Dest := Source converted to VT_BSTR, VT_BOOL, VT_UI4 or VT_UI8. On E_INVALIDARG Dest is untouched.
 HRESULT PropConvert(const PROPVARIANT &source, VARTYPE type, PROPVARIANT &dest);
 HRESULT PropToString(const PROPVARIANT &v, std::wstring &s);
+// The characters of a system string, bounded by its length prefix and its first zero: a module's
+// string whose byte length is no whole number of characters has no aligned terminating zero.
+std::wstring BstrText(BSTR text);
 HRESULT PropToInt64(const PROPVARIANT &v, std::int64_t &n);
 HRESULT PropToBoolean(const PROPVARIANT &v, bool &b);
 HRESULT PropToGUID(const PROPVARIANT &v, GUID &g);

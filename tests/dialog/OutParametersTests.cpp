@@ -3,6 +3,9 @@
 
 #include "../params/TestParameters.h"
 #include "mox7zOutParameters.h"
+#include "mox7zParamText.h"
+
+#include <cstring>
 
 namespace {
 
@@ -63,6 +66,24 @@ TEST(OutParameters, FailedWalkRaisesItsCodeAndSwitchesOutputModeOff) {
   }
   EXPECT_EQ(set->Modes, (std::vector<bool>{true, false}));
   EXPECT_FALSE(set->IsOutputMode());
+}
+
+}  // namespace
+
+namespace {
+
+// A module's text whose byte length is no whole number of characters: no aligned zero ends it.
+TEST(OutParameters, TextOfAnOddByteLengthIsReadWithinItsLength) {
+  const OLECHAR text[] = {L'o', L'n'};
+  char bytes[sizeof(text) + 1];
+  std::memcpy(bytes, text, sizeof(text));
+  bytes[sizeof(text)] = 'X';
+  TmoxPropVariant v;
+  *v = PropBstr(SysAllocStringByteLen(bytes, sizeof(bytes)));
+  std::wstring out;
+  ASSERT_TRUE(OutValueText(*v, out));
+  EXPECT_EQ(out, L"on");
+  EXPECT_EQ(ValueText(*v), L"on");
 }
 
 }  // namespace
