@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cwchar>
 
+#include "mox7zDialogLayout.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
 #include "moxText.h"
@@ -100,21 +101,14 @@ const wchar_t *ControlName(TridavControl control) {
   return L"unsupported";
 }
 
-const wchar_t *CategoryCaption(UINT32 category) {
-  static const wchar_t *const kCaptions[] = {L"Compression", L"Store options", L"Encryption", L"SFX",
-                                             L"Container options"};
-  return category < 5 ? kCaptions[category] : L"Other";
-}
-
 TridavTree ReadTree(const TmoxParameterSetPtr &set) {
   const std::vector<Found> all = WalkSet(set);
   TridavTree tree;
   // Categories 0 to 4, then "Other" for every number above 4; within a group the set's order.
-  for (long long category = 0; category <= 5; ++category) {
-    TridavGroup group{category == 5 ? -1 : category, CategoryCaption(static_cast<UINT32>(category)), {}};
+  for (int category : {0, 1, 2, 3, 4, -1}) {
+    TridavGroup group{category, CategoryCaption(static_cast<std::uint32_t>(category)), {}};
     for (const Found &f : all) {
-      const UINT32 c = f.Parameter.GetCategory();
-      if (category == 5 ? c <= 4 : c != category) continue;
+      if (!InCategoryGroup(f.Parameter.GetCategory(), category)) continue;
       const UINT32 flags = f.Parameter.GetFlags();
       if (!(flags & CPF_ACTIVE) || (flags & CPF_HIDDEN)) continue;
       group.Parameters.push_back(Describe(f));

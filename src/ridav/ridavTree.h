@@ -59,8 +59,6 @@ struct TridavTree {
   std::wstring OutParameters;            // the encoder property string
 };
 
-// The group caption of a category number ("Other" above 4).
-const wchar_t *CategoryCaption(UINT32 category);
 
 // Reads the whole tree; a failing GetItemID or QueryItem raises its HRESULT.
 TridavTree ReadTree(const TmoxParameterSetPtr &set);
