@@ -9,7 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <map>
+#include <utility>
 #include <string>
 
 #include "mox7z.h"
@@ -112,23 +113,37 @@ void Value(PROPVARIANT *AValue) {
   }
 }
 
-// Strings and values lent out by an object, kept until the object goes.
+// What a method hands out by pointer (its "slot"): a text or a value stays valid until the same
+// method is asked again for the same index, or until the object goes, as in a module that keeps
+// the last answer in a field. One answer per slot keeps the bookkeeping as small as the object.
+enum class Slot : std::uint8_t { DisplayName, Name, Value, MinValue, MaxValue, AliasDisplayName, AliasValue };
+
 struct Lent {
-  std::deque<std::wstring> Texts;
-  std::deque<PROPVARIANT> Values;
+  std::map<std::pair<Slot, UINT32>, std::wstring> Texts;
+  std::map<std::pair<Slot, UINT32>, PROPVARIANT> Values;
+  Lent() = default;
+  Lent(const Lent &) = delete;
+  Lent &operator=(const Lent &) = delete;
   ~Lent() {
-    for (PROPVARIANT &v : Values)
-      if (v.vt == VT_BSTR) SysFreeString(v.bstrVal);
+    for (auto &[slot, v] : Values) Free(v);
   }
-  const wchar_t *LendText() {
+  const wchar_t *LendText(Slot ASlot, UINT32 AIndex = 0) {
     if (Byte() % 5 == 0) return nullptr;
-    Texts.push_back(Text());
-    return Texts.back().c_str();
+    std::wstring &text = Texts[{ASlot, AIndex}];
+    text = Text();
+    return text.c_str();
   }
-  PROPVARIANT LendValue() {
-    Values.emplace_back();
-    Value(&Values.back());
-    return Values.back();
+  PROPVARIANT LendValue(Slot ASlot, UINT32 AIndex = 0) {
+    PROPVARIANT &v = Values[{ASlot, AIndex}];
+    Free(v);
+    Value(&v);
+    return v;
+  }
+
+ private:
+  static void Free(PROPVARIANT &AValue) {
+    if (AValue.vt == VT_BSTR) SysFreeString(AValue.bstrVal);
+    AValue = PROPVARIANT{};
   }
 };
 
@@ -187,7 +202,7 @@ HRESULT MOX_STDCALL ParamQuery(ICompressParameter *self, const GUID *iid, void *
 }
 void MOX_STDCALL ParamGetID(GUID *r, ICompressParameter *) { *r = Guid(); }
 UINT32 MOX_STDCALL ParamGetCategory(ICompressParameter *) { return Byte() == 0xFF ? U32() : Byte() % 7; }
-const wchar_t *MOX_STDCALL ParamGetDisplayName(ICompressParameter *self) { return Store(self).LendText(); }
+const wchar_t *MOX_STDCALL ParamGetDisplayName(ICompressParameter *self) { return Store(self).LendText(Slot::DisplayName); }
 UINT32 MOX_STDCALL ParamGetFlags(ICompressParameter *) { return Byte(); }
 VARTYPE MOX_STDCALL ParamGetVarType(ICompressParameter *) {
   static const VARTYPE kTypes[] = {VT_EMPTY, VT_BSTR, VT_BOOL, VT_UI4, VT_UI8, VT_I4, VT_R8, VT_UI4};
@@ -195,18 +210,24 @@ VARTYPE MOX_STDCALL ParamGetVarType(ICompressParameter *) {
 }
 UINT32 MOX_STDCALL ParamGetIndent(ICompressParameter *) { return Byte() == 0xFF ? U32() : Byte() % 4; }
 UINT32 MOX_STDCALL ParamGetWidth(ICompressParameter *) { return Byte(); }
-void MOX_STDCALL ParamGetValue(PROPVARIANT *r, ICompressParameter *self) { *r = Store(self).LendValue(); }
+void MOX_STDCALL ParamGetMinValue(PROPVARIANT *r, ICompressParameter *self) { *r = Store(self).LendValue(Slot::MinValue); }
+void MOX_STDCALL ParamGetMaxValue(PROPVARIANT *r, ICompressParameter *self) { *r = Store(self).LendValue(Slot::MaxValue); }
+void MOX_STDCALL ParamGetValue(PROPVARIANT *r, ICompressParameter *self) { *r = Store(self).LendValue(Slot::Value); }
 HRESULT MOX_STDCALL ParamSetValue(ICompressParameter *, const PROPVARIANT *) { return Result(); }
-const wchar_t *MOX_STDCALL ParamGetName(ICompressParameter *self) { return Store(self).LendText(); }
+const wchar_t *MOX_STDCALL ParamGetName(ICompressParameter *self) { return Store(self).LendText(Slot::Name); }
 UINT32 MOX_STDCALL ParamGetAliasCount(ICompressParameterAlias *) { return Count(); }
 UINT32 MOX_STDCALL ParamGetAliasIndex(ICompressParameterAlias *) { return Count(); }
-const wchar_t *MOX_STDCALL ParamGetAliasDisplayName(ICompressParameterAlias *self, UINT32) { return Store(self).LendText(); }
-void MOX_STDCALL ParamGetAliasValue(PROPVARIANT *r, ICompressParameterAlias *self, UINT32) { *r = Store(self).LendValue(); }
+const wchar_t *MOX_STDCALL ParamGetAliasDisplayName(ICompressParameterAlias *self, UINT32 i) {
+  return Store(self).LendText(Slot::AliasDisplayName, i);
+}
+void MOX_STDCALL ParamGetAliasValue(PROPVARIANT *r, ICompressParameterAlias *self, UINT32 i) {
+  *r = Store(self).LendValue(Slot::AliasValue, i);
+}
 
 const ICompressParameterAliasVtbl kParameterTable = {
     {ParamQuery, AddRefOf<FzParameter, ICompressParameter>, ReleaseOf<FzParameter, ICompressParameter>,
      ParamGetID, ParamGetCategory, ParamGetDisplayName, ParamGetFlags, ParamGetVarType, ParamGetIndent,
-     ParamGetWidth, ParamGetValue, ParamGetValue, ParamGetValue, ParamSetValue, ParamGetName},
+     ParamGetWidth, ParamGetMinValue, ParamGetMaxValue, ParamGetValue, ParamSetValue, ParamGetName},
     ParamGetAliasCount,
     ParamGetAliasIndex,
     ParamGetAliasDisplayName,

@@ -160,7 +160,11 @@ class TmoxParameterAliasPtr : public TmoxComPtr<ICompressParameterAlias> {
   using TmoxComPtr::TmoxComPtr;
   TmoxParameterAliasPtr(TmoxComPtr<ICompressParameterAlias> p) noexcept : TmoxComPtr(std::move(p)) {}
 
-  UINT32 GetAliasCount() const { return FPtr->lpVtbl->GetAliasCount(FPtr); }
+  // A count no list has (PlausibleCount) reads as no aliases: walking it would stall the caller.
+  UINT32 GetAliasCount() const {
+    const UINT32 count = FPtr->lpVtbl->GetAliasCount(FPtr);
+    return PlausibleCount(count) ? count : 0;
+  }
   UINT32 GetAliasIndex() const { return FPtr->lpVtbl->GetAliasIndex(FPtr); }
   const wchar_t *GetAliasDisplayName(UINT32 index) const { return FPtr->lpVtbl->GetAliasDisplayName(FPtr, index); }
   PROPVARIANT GetAliasValue(UINT32 index) const {

@@ -300,6 +300,27 @@ TEST(ProxyParameter, HoldsItsTargetsSetAlive) {
   EXPECT_EQ(std::wstring(proxy->GetDisplayName()), L"");
 }
 
+// A module that claims billions of aliases would have every caller walk them.
+class EndlessAliases : public TestAliasParameter {
+ public:
+  using TestAliasParameter::TestAliasParameter;
+  bool Endless = false;
+  UINT32 GetAliasCount() override { return Endless ? 0xFFFFFFFFu : TestAliasParameter::GetAliasCount(); }
+};
+
+TEST(ProxyParameter, ImplausibleAliasCountReadsAsNone) {
+  auto source = CreateParameterSet<TestSet>();
+  auto *target = CreateParameter<EndlessAliases>(*source, Desc(VT_UI4, 3));
+  target->Endless = true;
+  const TmoxParameterAliasPtr face = QueryAliases(TmoxParameterPtr(target->Interface()));
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face.GetAliasCount(), 0u);
+
+  auto host = CreateParameterSet<TestSet>();
+  auto *proxy = CreateParameter<Tmox7zProxyParameter>(*host, target->Interface());
+  EXPECT_EQ(proxy->GetAliasCount(), 0u);
+}
+
 // Parameters and sets are made by the factories only, which run Reset and CreateParameters and
 // tell a set whether it takes a codec registry.
 static_assert(!std::is_constructible_v<Tmox7zSortProperty, Tmox7zParameterSet &>);
