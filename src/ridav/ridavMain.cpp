@@ -12,6 +12,7 @@
 #include "moxConsole.h"
 #include "moxModule.h"
 #include "moxText.h"
+#include "ridavCheck.h"
 #include "ridavModules.h"
 #include "ridavOutput.h"
 #include "ridavTree.h"
@@ -32,6 +33,11 @@ const char kUsage[] =
     "  formats [--json]                      the formats that can create archives\n"
     "  codecs [--json]                       the codec registry in its order\n"
     "  hashers [--json]                      the hashers of the modules\n"
+    "  check MODULE|FOLDER [--json] [--only-failed]\n"
+    "                                        checks the parameter sets of a module (or of every\n"
+    "                                        module in a folder) against the contract, each module\n"
+    "                                        in a process of its own; exit code 1 when a check fails\n"
+    "  check --list [--json]                 the checks and their rules\n"
     "\n"
     "NAME is a caption as shown (\"Compression level\") or a key (\"x\"); VALUE is an entry as\n"
     "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false).\n"
@@ -145,7 +151,9 @@ int main(int argc, char **argv) {
   UseUtf8Console();
   std::string output;
   try {
-    output = Run(ParseArguments(CommandLineArguments(argc, argv)));
+    const std::vector<std::wstring> args = CommandLineArguments(argc, argv);
+    if (!args.empty() && args.front() == L"check") return RunCheckCommand({args.begin() + 1, args.end()});
+    output = Run(ParseArguments(args));
   } catch (const UsageError &e) {
     std::fprintf(stderr, "ridav: %s (ridav --help shows the usage)\n", e.Message.c_str());
     return kExitUsage;
