@@ -15,6 +15,11 @@
 
 #include "moxTypes.h"
 
+// The value types come from moxTypes.h; the public header for module authors adds the Parameter
+// API's tables and ICompressCodecsInfo, so that the program and the modules read one definition.
+#define MOX_HOST_VALUE_TYPES 1
+#include "moxParameterAPI.h"
+
 // ---------------------------------------------------------------------------------------------
 // IUnknown as seen through a table (named apart from the Windows SDK's C++ class).
 
@@ -28,13 +33,6 @@ struct IMoxUnknown {
   const IMoxUnknownVtbl *lpVtbl;
 };
 
-// The three IUnknown slots at the head of every table, typed for interface I.
-#define MOX_UNKNOWN_SLOTS(I)                                                  \
-  HRESULT(MOX_STDCALL *QueryInterface)(I * self, const GUID *iid, void **obj); \
-  ULONG(MOX_STDCALL *AddRef)(I * self);                                        \
-  ULONG(MOX_STDCALL *Release)(I * self)
-
-constexpr GUID IID_IMoxUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // ---------------------------------------------------------------------------------------------
 // 7-Zip interfaces
@@ -55,18 +53,7 @@ struct ICompressSetCoderProperties {
 };
 constexpr GUID IID_ICompressSetCoderProperties = Make7ZipIID(0x04, 0x20);
 
-struct ICompressCodecsInfo;
-struct ICompressCodecsInfoVtbl {
-  MOX_UNKNOWN_SLOTS(ICompressCodecsInfo);
-  HRESULT(MOX_STDCALL *GetNumMethods)(ICompressCodecsInfo *self, UINT32 *numMethods);
-  HRESULT(MOX_STDCALL *GetProperty)(ICompressCodecsInfo *self, UINT32 index, PROPID propID, PROPVARIANT *value);
-  HRESULT(MOX_STDCALL *CreateDecoder)(ICompressCodecsInfo *self, UINT32 index, const GUID *iid, void **coder);
-  HRESULT(MOX_STDCALL *CreateEncoder)(ICompressCodecsInfo *self, UINT32 index, const GUID *iid, void **coder);
-};
-struct ICompressCodecsInfo {
-  const ICompressCodecsInfoVtbl *lpVtbl;
-};
-constexpr GUID IID_ICompressCodecsInfo = Make7ZipIID(0x04, 0x60);
+// ICompressCodecsInfo is in the public header (moxParameterAPI.h), beside ICompressCodecsInfo2.
 
 struct IHasher;
 struct IHasherVtbl {

@@ -1,8 +1,9 @@
 // mox7zParameterAPI: the Parameter API, through which a format or codec describes its settings.
 //
-// Five interfaces as C-layout tables (slot order fixed, IUnknown's three slots first). Methods
-// that return a GUID or a PROPVARIANT take the caller's result buffer first, ahead of the
-// interface pointer. Returned strings and PROPVARIANTs are borrowed from the provider.
+// Five interfaces as C-layout tables (slot order fixed, IUnknown's three slots first), declared
+// once in include/moxParameterAPI.h. Methods that return a GUID or a PROPVARIANT take the caller's
+// result buffer first, ahead of the interface pointer. Returned strings and PROPVARIANTs are
+// borrowed from the provider.
 //
 // Calling side: typed holders read like the interface itself.
 //
@@ -16,110 +17,8 @@
 #include "mox7z.h"
 #include "mox7zUtils.h"
 
-// Flags of a parameter (GetFlags).
-constexpr UINT32 CPF_ACTIVE = 0x01;
-constexpr UINT32 CPF_ENABLED = 0x02;
-constexpr UINT32 CPF_ALIAS_LIST = 0x04;
-constexpr UINT32 CPF_STRICT_ALIASES = 0x08;
-constexpr UINT32 CPF_HIDDEN = 0x10;
-constexpr UINT32 CPF_PLAIN_EDIT = 0x20;
-
-// Categories (GetCategory); any other number is "Other".
-constexpr UINT32 CPC_COMPRESSION = 0;
-constexpr UINT32 CPC_STORE_OPTIONS = 1;
-constexpr UINT32 CPC_ENCRYPTION = 2;
-constexpr UINT32 CPC_SFX = 3;
-constexpr UINT32 CPC_CONTAINER_OPTIONS = 4;
-
-constexpr GUID IID_ICompressParameterSet = {
-    0x98EBF028, 0xCD74, 0x4006, {0xB9, 0x37, 0x03, 0xDA, 0x39, 0xA1, 0xC7, 0x8C}};
-constexpr GUID IID_ICompressParameter = {
-    0xE6F284CD, 0x8084, 0x4E66, {0x82, 0x7C, 0x3D, 0x7E, 0x07, 0x3D, 0x32, 0x6C}};
-constexpr GUID IID_ICompressParameterAlias = {
-    0x5B51CEA7, 0x1B13, 0x4EC5, {0xA9, 0xA5, 0xFE, 0x28, 0x1C, 0x7E, 0xBD, 0x38}};
-constexpr GUID IID_ICompressCodecsInfo2 = {
-    0xD27AAD2B, 0xAD39, 0x40D9, {0xB4, 0x9D, 0x56, 0xC3, 0xFD, 0x5B, 0x69, 0x7F}};
-constexpr GUID IID_ISetCompressCodecsInfo2 = {
-    0x11993F08, 0x26C0, 0x4DE1, {0x98, 0x1E, 0x78, 0x31, 0x12, 0x99, 0x7C, 0xCD}};
-
-struct ICompressParameterSet;
-struct ICompressParameterSetVtbl {
-  MOX_UNKNOWN_SLOTS(ICompressParameterSet);
-  void(MOX_STDCALL *SetOptionFlag)(ICompressParameterSet *self, BOOL value);
-  void(MOX_STDCALL *Reset)(ICompressParameterSet *self);
-  UINT32(MOX_STDCALL *GetCount)(ICompressParameterSet *self);
-  HRESULT(MOX_STDCALL *GetItemID)(ICompressParameterSet *self, UINT32 index, GUID *id);
-  HRESULT(MOX_STDCALL *QueryItem)(ICompressParameterSet *self, const GUID *id, const GUID *iid, void **obj);
-  void(MOX_STDCALL *SetOutputMode)(ICompressParameterSet *self, BOOL value);
-};
-struct ICompressParameterSet {
-  const ICompressParameterSetVtbl *lpVtbl;
-};
-
-// ICompressParameterAlias extends ICompressParameter, so one table type serves both; a plain
-// parameter's table simply ends after GetName.
-struct ICompressParameter;
-struct ICompressParameterVtbl {
-  MOX_UNKNOWN_SLOTS(ICompressParameter);
-  void(MOX_STDCALL *GetID)(GUID *result, ICompressParameter *self);
-  UINT32(MOX_STDCALL *GetCategory)(ICompressParameter *self);
-  const wchar_t *(MOX_STDCALL *GetDisplayName)(ICompressParameter *self);
-  UINT32(MOX_STDCALL *GetFlags)(ICompressParameter *self);
-  VARTYPE(MOX_STDCALL *GetVarType)(ICompressParameter *self);
-  UINT32(MOX_STDCALL *GetIndent)(ICompressParameter *self);
-  UINT32(MOX_STDCALL *GetWidth)(ICompressParameter *self);
-  void(MOX_STDCALL *GetMinValue)(PROPVARIANT *result, ICompressParameter *self);
-  void(MOX_STDCALL *GetMaxValue)(PROPVARIANT *result, ICompressParameter *self);
-  void(MOX_STDCALL *GetValue)(PROPVARIANT *result, ICompressParameter *self);
-  HRESULT(MOX_STDCALL *SetValue)(ICompressParameter *self, const PROPVARIANT *value);
-  const wchar_t *(MOX_STDCALL *GetName)(ICompressParameter *self);
-};
-struct ICompressParameter {
-  const ICompressParameterVtbl *lpVtbl;
-};
-
-struct ICompressParameterAlias;
-struct ICompressParameterAliasVtbl {
-  ICompressParameterVtbl Parameter;  // slots 1 to 12, typed for ICompressParameter
-  UINT32(MOX_STDCALL *GetAliasCount)(ICompressParameterAlias *self);
-  UINT32(MOX_STDCALL *GetAliasIndex)(ICompressParameterAlias *self);
-  const wchar_t *(MOX_STDCALL *GetAliasDisplayName)(ICompressParameterAlias *self, UINT32 index);
-  void(MOX_STDCALL *GetAliasValue)(PROPVARIANT *result, ICompressParameterAlias *self, UINT32 index);
-};
-struct ICompressParameterAlias {
-  const ICompressParameterAliasVtbl *lpVtbl;
-};
-
-struct ICompressCodecsInfo2;
-struct ICompressCodecsInfo2Vtbl {
-  ICompressCodecsInfoVtbl CodecsInfo;  // the four methods of the 7-Zip codec list
-  HRESULT(MOX_STDCALL *CreateParameterSet)(ICompressCodecsInfo2 *self, UINT32 index, const GUID *iid, void **obj);
-};
-struct ICompressCodecsInfo2 {
-  const ICompressCodecsInfo2Vtbl *lpVtbl;
-};
-
-struct ISetCompressCodecsInfo2;
-struct ISetCompressCodecsInfo2Vtbl {
-  MOX_UNKNOWN_SLOTS(ISetCompressCodecsInfo2);
-  HRESULT(MOX_STDCALL *SetCompressCodecsInfo2)(ISetCompressCodecsInfo2 *self, ICompressCodecsInfo2 *info);
-};
-struct ISetCompressCodecsInfo2 {
-  const ISetCompressCodecsInfo2Vtbl *lpVtbl;
-};
-
-MOX_SLOT(ICompressParameterSetVtbl, SetOptionFlag, 3);
-MOX_SLOT(ICompressParameterSetVtbl, GetItemID, 6);
-MOX_SLOT(ICompressParameterSetVtbl, SetOutputMode, 8);
-MOX_SLOT(ICompressParameterVtbl, GetID, 3);
-MOX_SLOT(ICompressParameterVtbl, GetFlags, 6);
-MOX_SLOT(ICompressParameterVtbl, GetValue, 12);
-MOX_SLOT(ICompressParameterVtbl, SetValue, 13);
-MOX_SLOT(ICompressParameterVtbl, GetName, 14);
-MOX_SLOT(ICompressParameterAliasVtbl, GetAliasCount, 15);
-MOX_SLOT(ICompressParameterAliasVtbl, GetAliasValue, 18);
-MOX_SLOT(ICompressCodecsInfo2Vtbl, CreateParameterSet, 7);
-MOX_SLOT(ISetCompressCodecsInfo2Vtbl, SetCompressCodecsInfo2, 3);
+// The tables, identifiers, flags and categories are those of the public header for module
+// authors, include/moxParameterAPI.h (through mox7z.h); this unit adds the calling side.
 
 // ---------------------------------------------------------------------------------------------
 // Calling side
