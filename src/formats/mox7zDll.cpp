@@ -44,32 +44,43 @@ void Tmox7zDll::GetFormatProperty(UINT32 AIndex, PROPID APropID, PROPVARIANT &AV
 
 namespace {
 
-// Reads a raw value, converts it and clears it on every path; a refused conversion raises.
+const wchar_t *HandlerPropertyName(PROPID APropID) {
+  switch (APropID) {
+    case kHandlerPropName: return L"name";
+    case kHandlerPropClassID: return L"class ID";
+    case kHandlerPropUpdate: return L"update";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+// Reads a raw value, converts it and clears it on every path; a refused conversion raises an error
+// that names the module and the property.
 template <class T, class Convert>
-T ReadConverted(Tmox7zDll &ADll, UINT32 AIndex, PROPID APropID, Convert AConvert) {
+T Tmox7zDll::ReadConverted(UINT32 AIndex, PROPID APropID, Convert AConvert) {
   T result{};
+  const TmoxModuleCall call{FFileName, L"GetHandlerProperty2", AIndex, HandlerPropertyName(APropID)};
   ReadModuleValue(
+      call,
       [&](PROPVARIANT *raw) {
-        ADll.GetFormatProperty(AIndex, APropID, *raw);
+        GetFormatProperty(AIndex, APropID, *raw);
         return S_OK;
       },
       Succeeded, [&](const PROPVARIANT &raw) { return AConvert(raw, result); });
   return result;
 }
 
-}  // namespace
-
 bool Tmox7zDll::GetFormatBool(UINT32 AIndex, PROPID APropID) {
-  return ReadConverted<bool>(*this, AIndex, APropID, [](const PROPVARIANT &v, bool &b) { return PropToBoolean(v, b); });
+  return ReadConverted<bool>(AIndex, APropID, [](const PROPVARIANT &v, bool &b) { return PropToBoolean(v, b); });
 }
 
 std::wstring Tmox7zDll::GetFormatString(UINT32 AIndex, PROPID APropID) {
-  return ReadConverted<std::wstring>(*this, AIndex, APropID,
-                                     [](const PROPVARIANT &v, std::wstring &s) { return PropToString(v, s); });
+  return ReadConverted<std::wstring>(AIndex, APropID, [](const PROPVARIANT &v, std::wstring &s) { return PropToString(v, s); });
 }
 
 GUID Tmox7zDll::GetFormatGUID(UINT32 AIndex, PROPID APropID) {
-  return ReadConverted<GUID>(*this, AIndex, APropID, [](const PROPVARIANT &v, GUID &g) { return PropToGUID(v, g); });
+  return ReadConverted<GUID>(AIndex, APropID, [](const PROPVARIANT &v, GUID &g) { return PropToGUID(v, g); });
 }
 
 void Tmox7zDll::CreateFormatParameterSet(const GUID &AClassID, ICompressParameterSet **AOut) {
@@ -89,8 +100,10 @@ Tmox7zDlls::Tmox7zDlls(const std::wstring &AFolder) {
       if (entry.IsDirectory) continue;
       try {
         new Tmox7zDll(this, folder + entry.Name);  // owned by the list
+      } catch (const EOSError &e) {
+        ReportModuleNotLoaded(entry.Name, e.ErrorCode);  // and left out
       } catch (...) {
-        // A library that does not load is left out without a message.
+        // A library that does not load is left out.
       }
     }
   } catch (...) {

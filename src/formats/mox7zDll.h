@@ -43,7 +43,8 @@ class Tmox7zDll {
   UINT32 FormatCount();
   // A handler property, owned by the caller (clear it); VT_EMPTY when the export is missing or fails.
   void GetFormatProperty(UINT32 AIndex, PROPID APropID, PROPVARIANT &AValue);
-  // Typed reads; a value the conversion refuses raises EOleSysError with its code.
+  // Typed reads; a value the conversion refuses raises EmoxModuleError (an EOleSysError with the
+  // conversion's code) naming the module file and the property.
   bool GetFormatBool(UINT32 AIndex, PROPID APropID);
   std::wstring GetFormatString(UINT32 AIndex, PROPID APropID);
   GUID GetFormatGUID(UINT32 AIndex, PROPID APropID);
@@ -54,6 +55,9 @@ class Tmox7zDll {
   const std::wstring &FileName() const noexcept { return FFileName; }
 
  private:
+  template <class T, class Convert>
+  T ReadConverted(UINT32 AIndex, PROPID APropID, Convert AConvert);
+
   using CreateObjectFunc = TmoxCreateObjectExport;
   using GetHandlerPropertyFunc = TmoxGetPropertyExport;
   using GetHandlerProperty2Func = TmoxGetIndexedPropertyExport;

@@ -22,16 +22,6 @@ bool TmoxFormat::SetValue(const PROPVARIANT &Value) {
   return false;
 }
 
-namespace {
-
-// The file name of a module path, without its folder.
-std::wstring FileNameOf(const std::wstring &APath) {
-  const auto slash = APath.find_last_of(L"/\\");
-  return slash == std::wstring::npos ? APath : APath.substr(slash + 1);
-}
-
-}  // namespace
-
 void TmoxFormat::FillFormats() {
   ClearAliases();
   const std::vector<TmoxFormatEntry> &entries = FFormats.GetFormatEntries();

@@ -7,12 +7,78 @@
 #include <cwchar>
 #include <new>
 
+#include "moxModule.h"
 #include "moxText.h"
 
 // ---------------------------------------------------------------------------------------------
 // Failures
 
 void RaiseHResult(HRESULT code) { throw EOleSysError(code); }
+
+EmoxModuleError::EmoxModuleError(std::wstring AMessage, HRESULT code)
+    : EOleSysError(code), FMessage(std::move(AMessage)), FWhat(WideToUtf8(FMessage)) {}
+
+namespace {
+
+std::atomic<TmoxModuleProblemHandler> gModuleProblemHandler{nullptr};
+
+}  // namespace
+
+std::wstring FileNameOf(const std::wstring &APath) {
+  const auto slash = APath.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? APath : APath.substr(slash + 1);
+}
+
+TmoxModuleProblemHandler SetModuleProblemHandler(TmoxModuleProblemHandler AHandler) noexcept {
+  return gModuleProblemHandler.exchange(AHandler);
+}
+
+void ReportModuleProblem(const std::wstring &AMessage) noexcept {
+  if (const TmoxModuleProblemHandler handler = gModuleProblemHandler.load()) handler(AMessage);
+}
+
+void ReportModuleNotLoaded(const std::wstring &AFileName, std::uint32_t AError) noexcept {
+  try {
+    std::wstring message = AFileName + L": cannot be loaded (system error " + std::to_wstring(AError) + L")";
+    const std::wstring reason = TmoxLibrary::LoadErrorText(AError);
+    if (!reason.empty()) message += L": " + reason;
+    ReportModuleProblem(message);
+  } catch (...) {
+    // Without memory for the text there is no report.
+  }
+}
+
+std::wstring TmoxModuleCall::Text() const {
+  std::wstring text = FileNameOf(ModulePath) + L": " + Operation + L"(" + std::to_wstring(Index);
+  if (Property) text += std::wstring(L", ") + Property;
+  return text + L")";
+}
+
+namespace {
+
+[[noreturn]] void RaiseModuleError(const TmoxModuleCall &ACall, HRESULT code, const char *AWords) {
+  wchar_t hex[16];
+  std::swprintf(hex, sizeof hex / sizeof hex[0], L"0x%08X", static_cast<unsigned>(code));
+  std::wstring message = ACall.Text() + L": " + hex;
+  if (AWords && *AWords) message += L" (" + Utf8ToWide(AWords) + L")";
+  ReportModuleProblem(message);
+  throw EmoxModuleError(std::move(message), code);
+}
+
+}  // namespace
+
+void RaiseModuleError(const TmoxModuleCall &ACall, HRESULT code) { RaiseModuleError(ACall, code, nullptr); }
+
+void RaiseModuleError(const TmoxModuleCall &ACall, const std::exception_ptr &AError) {
+  const HRESULT code = ExceptionToHResult(AError);
+  try {
+    std::rethrow_exception(AError);
+  } catch (const std::exception &e) {
+    RaiseModuleError(ACall, code, e.what());
+  } catch (...) {
+    RaiseModuleError(ACall, code, nullptr);
+  }
+}
 
 HRESULT ExceptionToHResult(const std::exception_ptr &e) noexcept {
   if (!e) return E_UNEXPECTED;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,6 +39,44 @@ class EOleSysError : public std::exception {
   const char *what() const noexcept override { return ""; }
   HRESULT ErrorCode;
 };
+
+// A module's answer that could not be used, naming the module file and the call:
+// "7z.so: GetHandlerProperty2(3, class ID): 0x80070057". Caught as EOleSysError it is its code.
+class EmoxModuleError : public EOleSysError {
+ public:
+  EmoxModuleError(std::wstring AMessage, HRESULT code);
+  const char *what() const noexcept override { return FWhat.c_str(); }
+  const std::wstring &Message() const noexcept { return FMessage; }
+
+ private:
+  std::wstring FMessage;
+  std::string FWhat;  // FMessage in UTF-8
+};
+
+// Who hears of module answers that could not be used (the command-line companion prints them; the
+// dialog leaves such entries out without a word). Nobody by default; the handler must not raise.
+using TmoxModuleProblemHandler = void (*)(const std::wstring &AMessage);
+TmoxModuleProblemHandler SetModuleProblemHandler(TmoxModuleProblemHandler AHandler) noexcept;
+void ReportModuleProblem(const std::wstring &AMessage) noexcept;
+// "x.so: cannot be loaded (system error 193): why"; called right after the failed load, on its thread.
+void ReportModuleNotLoaded(const std::wstring &AFileName, std::uint32_t AError) noexcept;
+
+// The file name of a path, without its folder (either separator).
+std::wstring FileNameOf(const std::wstring &APath);
+
+// One call into a module, as errors name it: the module's file name, the export or method, the
+// index of the entry asked about and the property ("7z.so: GetMethodProperty(12, name)").
+struct TmoxModuleCall {
+  const std::wstring &ModulePath;
+  const wchar_t *Operation;
+  UINT32 Index;
+  const wchar_t *Property;
+  std::wstring Text() const;
+};
+// Reports the failed call with its code and raises EmoxModuleError.
+[[noreturn]] void RaiseModuleError(const TmoxModuleCall &ACall, HRESULT code);
+// The same for the failure AERROR; a failure with words of its own adds them after the code.
+[[noreturn]] void RaiseModuleError(const TmoxModuleCall &ACall, const std::exception_ptr &AError);
 
 // An operating-system error: a Win32 code on Windows, errno (or a code of src/platform) on Linux.
 class EOSError : public std::exception {
@@ -264,6 +303,21 @@ bool ReadModuleValue(Read &&ARead, Accept &&AAccept, Convert &&AConvert) {
   return true;
 }
 inline bool Succeeded(HRESULT hr) noexcept { return SUCCEEDED(hr); }
+
+// ReadModuleValue for the call ACALL: a value that cannot be converted raises EmoxModuleError,
+// which names the module and the call.
+template <class Read, class Accept, class Convert>
+bool ReadModuleValue(const TmoxModuleCall &ACall, Read &&ARead, Accept &&AAccept, Convert &&AConvert) {
+  try {
+    return ReadModuleValue(std::forward<Read>(ARead), std::forward<Accept>(AAccept), std::forward<Convert>(AConvert));
+  } catch (const EmoxModuleError &) {
+    throw;
+  } catch (const std::bad_alloc &) {
+    throw;
+  } catch (...) {
+    RaiseModuleError(ACall, std::current_exception());
+  }
+}
 
 // The largest number of entries (formats, methods, hashers, parameters, aliases) a module's count
 // is believed for. No real module comes near it; a larger count is an answer gone wrong, and

@@ -46,6 +46,9 @@ class TmoxLibrary {
   // Loads the library at APath (a full path). On failure the result is empty and AError holds the
   // operating system's code (MOX_ERROR_MODULE_NOT_LOADED on Linux).
   static TmoxLibrary Load(const std::wstring &APath, std::uint32_t &AError) noexcept;
+  // Why the last Load on this thread failed with AError, in the system's words ("invalid ELF
+  // header", "%1 is not a valid Win32 application."); empty when the system does not say.
+  static std::wstring LoadErrorText(std::uint32_t AError);
 
   bool IsLoaded() const noexcept { return FHandle != nullptr; }
   // The export called AName, or null when the library has none (or nothing is loaded).

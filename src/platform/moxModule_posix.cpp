@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "moxText.h"
@@ -27,18 +28,31 @@ struct DirCloser {
 
 }  // namespace
 
+namespace {
+
+// dlopen's own words for the last failure on this thread (dlerror forgets them once read).
+thread_local char gLoadError[512];
+
+}  // namespace
+
 TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) noexcept {
   TmoxLibrary m;
   AError = 0;
+  gLoadError[0] = 0;
   try {
     // The module's symbols stay its own: nothing loaded later binds to them.
     m.FHandle = dlopen(WideToPath(APath).c_str(), RTLD_NOW | RTLD_LOCAL);
   } catch (...) {
     m.FHandle = nullptr;
   }
-  if (!m.FHandle) AError = MOX_ERROR_MODULE_NOT_LOADED;
+  if (!m.FHandle) {
+    AError = MOX_ERROR_MODULE_NOT_LOADED;
+    if (const char *text = dlerror()) std::snprintf(gLoadError, sizeof gLoadError, "%s", text);
+  }
   return m;
 }
+
+std::wstring TmoxLibrary::LoadErrorText(std::uint32_t) { return Utf8ToWide(gLoadError); }
 
 void *TmoxLibrary::GetProcAddress(const char *AName) const noexcept {
   if (!FHandle || !AName) return nullptr;

@@ -96,8 +96,9 @@ TmoxArchiveSevenZipExternalCodecInfo::TmoxArchiveSevenZipExternalCodecInfo(TmoxA
     : TmoxArchiveSevenZipCodecInfo(AOwner), FFileName(AFileName), FIndex(AIndex) {}
 
 template <class Convert>
-void TmoxArchiveSevenZipExternalCodecInfo::ReadProperty(PROPID APropID, Convert AConvert) {
-  ReadModuleValue([&](PROPVARIANT *v) { return FGetMethodProperty(FIndex, APropID, v); }, Succeeded, AConvert);
+void TmoxArchiveSevenZipExternalCodecInfo::ReadProperty(PROPID APropID, const wchar_t *AName, Convert AConvert) {
+  const TmoxModuleCall call{FFileName, L"GetMethodProperty", FIndex, AName};
+  ReadModuleValue(call, [&](PROPVARIANT *v) { return FGetMethodProperty(FIndex, APropID, v); }, Succeeded, AConvert);
 }
 
 void TmoxArchiveSevenZipExternalCodecInfo::Load() {
@@ -119,18 +120,23 @@ void TmoxArchiveSevenZipExternalCodecInfo::Load() {
   if (!FGetMethodProperty) throw EmoxMissingExport("GetMethodProperty");
   if (!FGetNumberOfMethods) throw EmoxMissingExport("GetNumberOfMethods");
 
-  ReadProperty(kMethodPropID, [this](const PROPVARIANT &v) {
+  ReadProperty(kMethodPropID, L"ID", [this](const PROPVARIANT &v) {
     std::int64_t id = 0;
     const HRESULT hr = PropToInt64(v, id);
     if (SUCCEEDED(hr)) FID = static_cast<UINT64>(id);
     return hr;
   });
-  ReadProperty(kMethodPropName, [this](const PROPVARIANT &v) { return PropToString(v, FName); });
-  ReadProperty(kMethodPropDecoder, [this](const PROPVARIANT &v) { return PropToGUID(v, FDecoderCLSID); });
-  ReadProperty(kMethodPropEncoder, [this](const PROPVARIANT &v) { return PropToGUID(v, FEncoderCLSID); });
-  ReadProperty(kMethodPropDescription, [this](const PROPVARIANT &v) { return PropToString(v, FDescription); });
-  ReadProperty(kMethodPropDecoderIsAssigned, [this](const PROPVARIANT &v) { return PropToBoolean(v, FDecoderIsAssigned); });
-  ReadProperty(kMethodPropEncoderIsAssigned, [this](const PROPVARIANT &v) { return PropToBoolean(v, FEncoderIsAssigned); });
+  ReadProperty(kMethodPropName, L"name", [this](const PROPVARIANT &v) { return PropToString(v, FName); });
+  ReadProperty(kMethodPropDecoder, L"decoder",
+               [this](const PROPVARIANT &v) { return PropToGUID(v, FDecoderCLSID); });
+  ReadProperty(kMethodPropEncoder, L"encoder",
+               [this](const PROPVARIANT &v) { return PropToGUID(v, FEncoderCLSID); });
+  ReadProperty(kMethodPropDescription, L"description",
+               [this](const PROPVARIANT &v) { return PropToString(v, FDescription); });
+  ReadProperty(kMethodPropDecoderIsAssigned, L"decoder is assigned",
+               [this](const PROPVARIANT &v) { return PropToBoolean(v, FDecoderIsAssigned); });
+  ReadProperty(kMethodPropEncoderIsAssigned, L"encoder is assigned",
+               [this](const PROPVARIANT &v) { return PropToBoolean(v, FEncoderIsAssigned); });
 }
 
 UINT64 TmoxArchiveSevenZipExternalCodecInfo::GetID() {

@@ -130,7 +130,7 @@ class TmoxArchiveSevenZipExternalCodecInfo : public TmoxArchiveSevenZipCodecInfo
   void Load();
   // Reads one property; CONVERT turns the value into a field. A failing call keeps the field.
   template <class Convert>
-  void ReadProperty(PROPID APropID, Convert AConvert);
+  void ReadProperty(PROPID APropID, const wchar_t *AName, Convert AConvert);
 
   std::wstring FFileName;
   UINT32 FIndex;

@@ -147,6 +147,20 @@ IHashers *TmoxArchiveSevenZipExternalHasherInfo::ModuleHashers() {
   return FHashers.Get();
 }
 
+namespace {
+
+const wchar_t *HasherPropertyName(PROPID APropID) {
+  switch (APropID) {
+    case kHasherPropID: return L"ID";
+    case kHasherPropName: return L"name";
+    case kHasherPropDescription: return L"description";
+    case kHasherPropDigestSize: return L"digest size";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void TmoxArchiveSevenZipExternalHasherInfo::Load() {
   if (FModule.IsLoaded()) return;
   std::uint32_t error = 0;
@@ -167,8 +181,10 @@ void TmoxArchiveSevenZipExternalHasherInfo::Load() {
 
   // Reads one property; ACCEPT says which results count. A value not taken keeps the field.
   auto read = [&](PROPID APropID, auto AAccept, auto AConvert) {
-    ReadModuleValue([&](PROPVARIANT *v) { return hashers->lpVtbl->GetHasherProp(hashers, FIndex, APropID, v); },
-                    AAccept, AConvert);
+    const TmoxModuleCall call{FFileName, L"GetHasherProp", FIndex, HasherPropertyName(APropID)};
+    ReadModuleValue(
+        call, [&](PROPVARIANT *v) { return hashers->lpVtbl->GetHasherProp(hashers, FIndex, APropID, v); }, AAccept,
+        AConvert);
   };
   auto succeeded = [](HRESULT r) { return SUCCEEDED(r); };
   auto exactlyOK = [](HRESULT r) { return r == S_OK; };

@@ -76,7 +76,7 @@ void FreeModules(const std::unique_ptr<std::vector<Info *>> &AList, const std::v
 // with an entry that cannot be read contributes no entries at all; the other modules' stay.
 template <class Info>
 void SortByName(const std::unique_ptr<std::vector<Info *>> &AList) {
-  if (!AList || AList->size() < 2) return;
+  if (!AList || AList->empty()) return;
   std::vector<std::wstring> unreadable;
   for (Info *info : *AList) {
     try {
@@ -290,7 +290,10 @@ void TmoxArchiveSevenZipCodecs::Build(const std::wstring &AFolder) {
 void TmoxArchiveSevenZipCodecs::AddModule(const std::wstring &APath) {
   std::uint32_t error = 0;
   TmoxLibrary module = TmoxLibrary::Load(APath, error);
-  if (!module.IsLoaded()) return;
+  if (!module.IsLoaded()) {
+    ReportModuleNotLoaded(FileNameOf(APath), error);
+    return;
+  }
 
   // A module whose interface tables are laid out otherwise counts as one without the exports that
   // hand out objects.

@@ -3,6 +3,7 @@
 //
 // Exit codes: 0 done, 1 failure (a module or the system), 2 usage, 3 a value was refused.
 // Nothing is written to standard output unless the whole command succeeds.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -129,11 +130,33 @@ std::string Run(const Options &o) {
   return RunTree(o);
 }
 
+// What the modules answered that could not be used, each once, in the order it was heard: the
+// entries are left out (as the dialog leaves them out) and the command goes on.
+std::vector<std::wstring> &ModuleProblems() {
+  static std::vector<std::wstring> problems;
+  return problems;
+}
+
+void HearModuleProblem(const std::wstring &message) {
+  std::vector<std::wstring> &problems = ModuleProblems();
+  try {
+    if (std::find(problems.begin(), problems.end(), message) == problems.end()) problems.push_back(message);
+  } catch (...) {
+    // Without memory that one is not heard; the command goes on.
+  }
+}
+
+void PrintModuleProblems() {
+  for (const std::wstring &p : ModuleProblems()) std::fprintf(stderr, "ridav: %s\n", U8(p).c_str());
+}
+
 std::string FailureText(const std::exception_ptr &e) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(ExceptionToHResult(e)));
   try {
     std::rethrow_exception(e);
+  } catch (const EmoxModuleError &x) {
+    return x.what();
   } catch (const EOleSysError &) {
     return std::string("failed with ") + code;
   } catch (const std::exception &x) {
@@ -153,14 +176,19 @@ int main(int argc, char **argv) {
   try {
     const std::vector<std::wstring> args = CommandLineArguments(argc, argv);
     if (!args.empty() && args.front() == L"check") return RunCheckCommand({args.begin() + 1, args.end()});
-    output = Run(ParseArguments(args));
+    const Options options = ParseArguments(args);
+    SetModuleProblemHandler(HearModuleProblem);
+    output = Run(options);
+    PrintModuleProblems();
   } catch (const UsageError &e) {
     std::fprintf(stderr, "ridav: %s (ridav --help shows the usage)\n", e.Message.c_str());
     return kExitUsage;
   } catch (const Refusal &r) {
+    PrintModuleProblems();
     std::fprintf(stderr, "ridav: %s\n", r.Message.c_str());
     return r.Code;
   } catch (...) {
+    PrintModuleProblems();
     std::fprintf(stderr, "ridav: %s\n", FailureText(std::current_exception()).c_str());
     return kExitFailure;
   }

@@ -14,12 +14,6 @@ std::wstring FolderOrProgram(const std::wstring &folder) {
   return folder.empty() ? ProgramFolder() : IncludeTrailingSeparator(folder);
 }
 
-// The file name of a module path, without its folder.
-std::wstring FileNameOf(const std::wstring &path) {
-  const auto slash = path.find_last_of(L"/\\");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 TmoxParameterSetPtr CreateRootSet(const std::wstring &folder) {
@@ -63,7 +57,13 @@ std::vector<TridavHasherRow> ListHashers(const std::wstring &folder) {
   std::vector<TridavHasherRow> rows;
   for (int i = 0; i < registry->GetHasherCount(); ++i) {
     TmoxArchiveSevenZipHasherInfo *h = registry->GetHasher(i);
-    rows.push_back({h->GetID(), h->GetName(), h->GetDigestSize(), FileNameOf(h->GetFileName())});
+    try {
+      rows.push_back({h->GetID(), h->GetName(), h->GetDigestSize(), FileNameOf(h->GetFileName())});
+    } catch (const std::bad_alloc &) {
+      throw;
+    } catch (...) {
+      // Not listed, as its codecs would not be.
+    }
   }
   return rows;
 }

@@ -364,8 +364,17 @@ TEST(CodecRegistry, AValueThatCannotBeConvertedIsStillFreed) {
   registry->AddModule(folder.ModulePath(L"fxtextnum"));
   ASSERT_EQ(registry->GetCodecCount(), 2);
   ASSERT_EQ(registry->GetHasherCount(), 1);
-  EXPECT_THROW(registry->GetCodec(0)->GetID(), EConvertError);
-  EXPECT_THROW(registry->GetHasher(0)->GetDigestSize(), EConvertError);
+  // The error names the module file and the call, and keeps the conversion's own words.
+  const std::string suffix = WideToUtf8(ModuleSuffix());
+  try {
+    registry->GetCodec(0)->GetID();
+    ADD_FAILURE() << "an ID that is no number was read";
+  } catch (const EmoxModuleError &e) {
+    EXPECT_EQ(std::string(e.what()), "fxtextnum" + suffix +
+                                         ": GetMethodProperty(0, ID): 0x8000FFFF ('method four' is not a valid "
+                                         "integer value)");
+  }
+  EXPECT_THROW(registry->GetHasher(0)->GetDigestSize(), EmoxModuleError);
   // The other method of the module reads fine.
   EXPECT_EQ(registry->GetCodec(1)->GetName(), L"FxFine");
 }

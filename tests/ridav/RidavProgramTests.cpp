@@ -214,6 +214,20 @@ TEST(RidavProgram, FormatsAndCodecsListWhatTheDialogOffersBesideBrokenModules) {
   std::vector<std::string> names;
   for (const auto &c : codecList["codecs"]) names.push_back(c["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"Brotli", "FxFast", "LZ4", "lzma", "Same", "SAME", "ZSTD"}));
+
+  // What was left out is named on standard error: the module file, the call and the code.
+  const std::string suffix = WideToUtf8(ModuleSuffix());
+  EXPECT_NE(formats.Err.find("ridav: fxodd" + suffix + ": GetHandlerProperty2(1, class ID): 0x80070057\n"),
+            std::string::npos)
+      << formats.Err;
+  EXPECT_NE(codecs.Err.find("ridav: fxtextnum" + suffix + ": GetMethodProperty(0, ID): 0x"), std::string::npos)
+      << codecs.Err;
+  EXPECT_NE(codecs.Err.find("method four"), std::string::npos) << codecs.Err;
+  const RunResult hashers = Ridav(folder, {"hashers"});
+  ASSERT_EQ(hashers.Exit, 0) << hashers.Err;
+  EXPECT_EQ(hashers.Out.find("FxTextHash"), std::string::npos);
+  EXPECT_NE(hashers.Err.find("ridav: fxtextnum" + suffix + ": GetHasherProp(0, digest size): 0x"), std::string::npos)
+      << hashers.Err;
 }
 
 TEST(RidavProgram, RealSevenZipModule) {
