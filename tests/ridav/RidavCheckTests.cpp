@@ -73,6 +73,24 @@ TEST(RidavCheck, ListNamesEveryCheckOnceWithItsRule) {
   EXPECT_GE(names.size(), 18u);
 }
 
+#if defined(RIDAV_SAMPLE_MODULE)
+// The sample module for authors passes every check with its format set and its codec set.
+TEST(RidavCheck, SampleModulePassesEveryCheck) {
+  const CheckRun r = RidavCheck({Utf8ToWide(RIDAV_SAMPLE_MODULE), L"--json"});
+  EXPECT_EQ(ExitCode(r), 0) << r.Out;
+  const json report = ParseReport(r);
+  EXPECT_EQ(report.at("failed"), 0);
+  const json &module = report.at("modules")[0];
+  std::set<std::string> sets;
+  for (const json &set : module.at("sets")) {
+    sets.insert(set.at("kind").get<std::string>() + " " + set.at("name").get<std::string>());
+    EXPECT_EQ(set.at("checks").size() + 2, ListedChecks().size());
+  }
+  EXPECT_EQ(sets, (std::set<std::string>{"format Sample", "codec SampleCodec"}));
+  EXPECT_TRUE(module.at("notes").empty()) << module.dump(1);
+}
+#endif
+
 // Each format of fxrules is named after the one check it breaks; "sound" breaks none.
 TEST(RidavCheck, EachBrokenRuleFailsExactlyItsCheck) {
   TFixtureFolder folder;
