@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mox7zDllParameters.h"
+#include "mox7zHandlerParameters.h"
 #include "moxArchiveSevenZipCodecs.h"
 #include "moxModule.h"
 
@@ -85,6 +86,11 @@ void TmoxFormats::AddModuleFormats(Tmox7zDll &ADll) {
       TmoxParameterSetPtr set;
       ADll.CreateFormatParameterSet(classID, set.Put());
       if (set) {
+        AddParameterSet(name, set.Get());
+      } else if (Tmox7zObjectClass builtIn = FindHandlerFormatClass(classID)) {
+        // A 7-Zip handler format without a set of its module's: the built-in one stands in.
+        const TmoxRef<Tmox7zObject> builtInSet = builtIn();
+        CheckHResult(builtInSet->QueryInterface(IID_ICompressParameterSet, set.PutVoid()));
         AddParameterSet(name, set.Get());
       } else {
         TmoxRef<Tmox7zZeroParameterSet> empty = CreateParameterSet<Tmox7zZeroParameterSet>();

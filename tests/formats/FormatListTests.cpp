@@ -255,9 +255,9 @@ TEST(FormatList, OverTheRealSevenZipModule) {
   EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_COMPRESSION_METHOD),
             (std::vector<std::wstring>{L"LZMA2", L"LZMA", L"PPMd", L"BZip2"}));
   EXPECT_EQ(Out(root->Interface()), Plain7zOut());
-  // The module offers no parameter sets: its formats show nothing but the format.
+  // The module offers no parameter sets: its zip shows the built-in one.
   Choose(*root, L"zip");
-  EXPECT_EQ(Out(root->Interface()), L"");
+  EXPECT_EQ(Out(root->Interface()), L"x=5 m=Deflate fb=32 pass=1 mt=8");
   Choose(*root, L"7z");
   EXPECT_EQ(Out(root->Interface()), Plain7zOut());
 }

@@ -1,0 +1,281 @@
+#include "mox7zHandlerParameters.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT64 KB = 1024;
+constexpr UINT64 MB = 1024 * KB;
+
+constexpr Tmox7zLevelAliasRec kStoreToUltra[] = {{L"@Store", 0},  {L"@Fastest", 1}, {L"@Fast", 3},
+                                                  {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}};
+// gzip and bzip2 always compress.
+constexpr Tmox7zLevelAliasRec kFastestToUltra[] = {
+    {L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}};
+constexpr Tmox7zLevelAliasRec kStoreOnly[] = {{L"@Store", 0}};
+
+// Deflate takes word sizes up to 258, Deflate64 up to 257; LZMA up to 273.
+constexpr std::int32_t kDeflateWordSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 258};
+constexpr std::int32_t kDeflate64WordSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 257};
+constexpr std::int32_t kLZMAWordSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 273};
+// zip's PPMd takes model orders 2 to 16.
+constexpr std::int32_t kZipPPMdOrders[] = {2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16};
+constexpr int kDeflatePasses = 15;
+constexpr int kBZip2Passes = 10;
+constexpr int kMaxThreads = 8;
+
+// Levels 1 to 9.
+constexpr Tmox7zLevelTableRec kDeflateLevels[] = {
+    {CPID_WORD_SIZE, {32, 32, 32, 32, 32, 32, 64, 64, 128}},
+    {CPID_PASSES, {1, 1, 1, 1, 1, 1, 3, 3, 10}},
+};
+constexpr Tmox7zLevelTableRec kBZip2Levels[] = {
+    {CPID_DICTIONARY_SIZE, {100 * KB, 100 * KB, 500 * KB, 500 * KB, 900 * KB, 900 * KB, 900 * KB, 900 * KB, 900 * KB}},
+    {CPID_PASSES, {1, 1, 1, 1, 1, 1, 2, 2, 7}},
+};
+constexpr Tmox7zLevelTableRec kZipPPMdLevels[] = {
+    {CPID_DICTIONARY_SIZE, {4 * MB, 4 * MB, 8 * MB, 8 * MB, 16 * MB, 32 * MB, 64 * MB, 128 * MB, 192 * MB}},
+    {CPID_WORD_SIZE, {4, 4, 5, 5, 6, 8, 10, 12, 16}},
+};
+
+// Threads 1..8 and the "mt" that writes them.
+void AddThreads(Tmox7zParameterSet &ASet) {
+  CreateParameter<Tmox7zThreadsProperty>(ASet, kMaxThreads, false);
+  CreateParameter<Tmox7zReadThreadsProperty>(ASet);
+}
+
+template <class Dictionary>
+void AddDictionary(Tmox7zParameterSet &ASet, const wchar_t *AKey) {
+  CreateParameter<Dictionary>(ASet)->SetName(AKey);
+}
+
+void AddWordSizes(Tmox7zParameterSet &ASet, std::span<const std::int32_t> ASizes, const wchar_t *AKey) {
+  CreateParameter<Tmox7zWordSizeProperty>(ASet, ASizes)->SetName(AKey);
+}
+
+Tmox7zBaseParameter *AddTableLevel(Tmox7zParameterSet &ASet, std::span<const Tmox7zLevelAliasRec> AAliases,
+                                   std::span<const Tmox7zLevelTableRec> ATable) {
+  return CreateParameter<Tmox7zTableCompressionLevel>(ASet, AAliases, ATable);
+}
+
+// Level, word size "fb" and passes "pass" of a Deflate encoder.
+Tmox7zBaseParameter *AddDeflate(Tmox7zParameterSet &ASet, std::span<const Tmox7zLevelAliasRec> ALevels,
+                                std::span<const std::int32_t> AWordSizes) {
+  Tmox7zBaseParameter *level = AddTableLevel(ASet, ALevels, kDeflateLevels);
+  AddWordSizes(ASet, AWordSizes, L"fb");
+  CreateParameter<Tmox7zPassesProperty>(ASet, kDeflatePasses);
+  return level;
+}
+
+// Level, block size "d", passes "pass" and threads of a BZip2 encoder.
+Tmox7zBaseParameter *AddBZip2(Tmox7zParameterSet &ASet, std::span<const Tmox7zLevelAliasRec> ALevels) {
+  Tmox7zBaseParameter *level = AddTableLevel(ASet, ALevels, kBZip2Levels);
+  AddDictionary<TmoxBZip2DictionarySize>(ASet, L"d");
+  CreateParameter<Tmox7zPassesProperty>(ASet, kBZip2Passes);
+  AddThreads(ASet);
+  return level;
+}
+
+// The LZMA2 level table over dictionary "d", word size "fb" and threads (zip's LZMA and xz).
+template <class Level>
+Tmox7zBaseParameter *LZMARecipe(Tmox7zParameterSet &ASet) {
+  Tmox7zBaseParameter *level = CreateParameter<Level>(ASet);
+  AddDictionary<TmoxLZMA2DictionarySize>(ASet, L"d");
+  AddWordSizes(ASet, kLZMAWordSizes, L"fb");
+  AddThreads(ASet);
+  return level;
+}
+
+Tmox7zBaseParameter *ZipDeflateRecipe(Tmox7zParameterSet &ASet) {
+  Tmox7zBaseParameter *level = AddDeflate(ASet, kStoreToUltra, kDeflateWordSizes);
+  AddThreads(ASet);
+  return level;
+}
+
+Tmox7zBaseParameter *ZipDeflate64Recipe(Tmox7zParameterSet &ASet) {
+  Tmox7zBaseParameter *level = AddDeflate(ASet, kStoreToUltra, kDeflate64WordSizes);
+  AddThreads(ASet);
+  return level;
+}
+
+Tmox7zBaseParameter *ZipBZip2Recipe(Tmox7zParameterSet &ASet) { return AddBZip2(ASet, kStoreToUltra); }
+
+Tmox7zBaseParameter *ZipPPMdRecipe(Tmox7zParameterSet &ASet) {
+  Tmox7zBaseParameter *level = AddTableLevel(ASet, kStoreToUltra, kZipPPMdLevels);
+  AddDictionary<TmoxZipPPMdMemorySize>(ASet, L"mem");
+  AddWordSizes(ASet, kZipPPMdOrders, L"o");
+  AddThreads(ASet);
+  return level;
+}
+
+Tmox7zBaseParameter *ZipCopyRecipe(Tmox7zParameterSet &ASet) { return AddTableLevel(ASet, kStoreOnly, {}); }
+
+Tmox7zBaseParameter *GZipRecipe(Tmox7zParameterSet &ASet) {
+  return AddDeflate(ASet, kFastestToUltra, kDeflateWordSizes);
+}
+
+Tmox7zBaseParameter *BZip2Recipe(Tmox7zParameterSet &ASet) { return AddBZip2(ASet, kFastestToUltra); }
+
+struct ZipMethodRec {
+  const wchar_t *Name;
+  Tmox7zHandlerRecipe Recipe;
+  UINT32 DefaultLevel;
+};
+constexpr ZipMethodRec kZipMethods[] = {
+    {L"Deflate", ZipDeflateRecipe, 5}, {L"Deflate64", ZipDeflate64Recipe, 5}, {L"BZip2", ZipBZip2Recipe, 5},
+    {L"LZMA", LZMARecipe<TmoxLZMA2CompressionLevel>, 5},          {L"PPMd", ZipPPMdRecipe, 5},           {L"Copy", ZipCopyRecipe, 0},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+Tmox7zPassesProperty::Tmox7zPassesProperty(Tmox7zParameterSet &ASet, int AMaxPasses) : Tmox7zParameterAlias(ASet) {
+  FID = CPID_PASSES;
+  FDisplayName = L"@Number of passes";
+  FVarType = VT_UI4;
+  FName = L"pass";
+  for (int n = 1; n <= AMaxPasses; ++n) AddAliasNumber(static_cast<UINT64>(n));
+}
+
+Tmox7zTableCompressionLevel::Tmox7zTableCompressionLevel(Tmox7zParameterSet &ASet,
+                                                         std::span<const Tmox7zLevelAliasRec> AAliases,
+                                                         std::span<const Tmox7zLevelTableRec> ATable)
+    : Tmox7zCompressionLevelProperty(ASet), FTable(ATable) {
+  for (const auto &alias : AAliases) AddAliasUI4(alias.DisplayName, alias.Value);
+}
+
+bool Tmox7zTableCompressionLevel::SetValue(const PROPVARIANT &Value) {
+  if (!Tmox7zCompressionLevelProperty::SetValue(Value)) return false;
+  const UINT32 level = GetLevel();
+  const bool inTable = level >= 1 && level <= 9;
+  Tmox7zParameterSet &set = Owner();
+  for (const Tmox7zLevelTableRec &row : FTable) {
+    auto *p = FindParameterByID<Tmox7zParameter>(set, row.ID);
+    if (!p) continue;
+    p->SetEnabled(level != 0);
+    if (inTable) p->SetValueUI8(row.Values[level - 1]);
+  }
+  if (auto *threads = FindParameterByID<Tmox7zParameter>(set, CPID_THREADS)) {
+    threads->SetEnabled(level != 0);
+    if (inTable) threads->SetValueUI8(CodecThreadCount(kMaxThreads));
+  }
+  return false;
+}
+
+TmoxXzCompressionLevel::TmoxXzCompressionLevel(Tmox7zParameterSet &ASet) : TmoxLZMA2CompressionLevel(ASet) {
+  ClearAliases();
+  for (const auto &alias : kFastestToUltra) AddAliasUI4(alias.DisplayName, alias.Value);
+}
+
+TmoxZipPPMdMemorySize::TmoxZipPPMdMemorySize(Tmox7zParameterSet &ASet) : Tmox7zDictionarySizePropertyEx(ASet) {
+  for (UINT64 n : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256}) AddSizeMB(n);
+}
+
+Tmox7zZipEncryptionMethod::Tmox7zZipEncryptionMethod(Tmox7zParameterSet &ASet, Tmox7zBaseParameter &AEncryptArchive)
+    : Tmox7zParameterAlias(ASet) {
+  FID = CPID_ZIP_ENCRYPTION_METHOD;
+  FCategory = CPC_ENCRYPTION;
+  FDisplayName = L"@Encryption method";
+  FVarType = VT_BSTR;
+  FName = L"em";
+  // AES-256 first, so that an archive is encrypted soundly unless the user asks for ZipCrypto.
+  AddAliasStr(L"AES-256", L"AES256");
+  AddAliasStr(L"ZipCrypto", L"ZipCrypto");
+  AddMaster(&AEncryptArchive, 1, 0);  // enabled while the switch is on
+}
+
+Tmox7zNoCompressionMethod::Tmox7zNoCompressionMethod(Tmox7zParameterSet &ASet) : Tmox7zParameterAlias(ASet) {
+  FID = CPID_COMPRESSION_METHOD;
+  FDisplayName = L"@Compression method";
+  FVarType = VT_BSTR;
+  AddAliasStr(L"None (store only)", L"None");
+}
+
+bool Tmox7zNoCompressionMethod::SetValue(const PROPVARIANT &Value) {
+  std::wstring text;
+  if (FAILED(PropToString(Value, text)) || text != L"None") RaiseHResult(E_INVALIDARG);
+  return Tmox7zParameterAlias::SetValue(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets
+
+Tmox7zHandlerCodecSet::Tmox7zHandlerCodecSet(const GUID &AClassID, Tmox7zHandlerRecipe ARecipe, UINT32 ADefaultLevel)
+    : FClassID(AClassID), FLevel(ARecipe(*this)), FDefaultLevel(ADefaultLevel) {}
+
+void Tmox7zHandlerCodecSet::Reset() {
+  Tmox7zParameterSet::Reset();
+  FLevel->SetValueUI4(FDefaultLevel);
+}
+
+void Tmox7zZipFormat::Clear() {
+  FMethod = nullptr;
+  Tmox7zParameterSetEx::Clear();
+}
+
+void Tmox7zZipFormat::CreateParameters() {
+  Clear();
+  CreateParameter<Tmox7zCompressionLevelPropertyEx>(*this);
+  FMethod = CreateParameter<Tmox7zCompressionMethodPropertyEx>(*this, std::wstring(L"m"));
+  for (const ZipMethodRec &m : kZipMethods)
+    AddParameterSet(m.Name, CreateParameterSet<Tmox7zHandlerCodecSet>(GUID{}, m.Recipe, m.DefaultLevel)->Interface());
+  Tmox7zParameterSetEx::CreateParameters();
+  auto *encrypt = CreateParameter<Tmox7zEncryptArchiveProperty>(*this);
+  CreateParameter<Tmox7zZipEncryptionMethod>(*this, *encrypt);
+  FMethod->FillMethods();
+}
+
+void Tmox7zZipFormat::Reset() {
+  Tmox7zParameterSetEx::Reset();
+  if (FMethod && FMethod->GetAliasCount() > 0) FMethod->SetValueStr(FMethod->GetAliasDisplayName(0));
+}
+
+Tmox7zProxyClass Tmox7zZipFormat::GetProxyClass(ICompressParameter *Parameter) {
+  if (Parameter) {
+    GUID id{};
+    Parameter->lpVtbl->GetID(&id, Parameter);
+    // The hidden "x" writes the level; its proxy writes nothing of its own.
+    if (id == CPID_COMPRESSION_LEVEL) return CreateProxyOfClass<Tmox7zCompressionLevelProxy>;
+  }
+  return Tmox7zParameterSetEx::GetProxyClass(Parameter);
+}
+
+Tmox7zStoredFormat::Tmox7zStoredFormat(const GUID &AClassID) : FClassID(AClassID) {
+  CreateParameter<Tmox7zNoCompressionMethod>(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+namespace {
+
+template <const GUID &AClassID, Tmox7zHandlerRecipe ARecipe>
+TmoxRef<Tmox7zObject> MakeCodecFormat() {
+  return CreateParameterSet<Tmox7zHandlerCodecSet>(AClassID, ARecipe, 5u);
+}
+
+template <const GUID &AClassID>
+TmoxRef<Tmox7zObject> MakeStoredFormat() {
+  return CreateParameterSet<Tmox7zStoredFormat>(AClassID);
+}
+
+const Tmox7zHandlerFormatClassRec kHandlerFormatClasses[] = {
+    {CLSID_ZipFormat, CreateObjectOfClass<Tmox7zZipFormat>},
+    {CLSID_GZipFormat, MakeCodecFormat<CLSID_GZipFormat, GZipRecipe>},
+    {CLSID_BZip2Format, MakeCodecFormat<CLSID_BZip2Format, BZip2Recipe>},
+    {CLSID_XzFormat, MakeCodecFormat<CLSID_XzFormat, LZMARecipe<TmoxXzCompressionLevel>>},
+    {CLSID_TarFormat, MakeStoredFormat<CLSID_TarFormat>},
+    {CLSID_WimFormat, MakeStoredFormat<CLSID_WimFormat>},
+};
+
+}  // namespace
+
+std::span<const Tmox7zHandlerFormatClassRec> GetHandlerFormatClasses() noexcept { return kHandlerFormatClasses; }
+
+Tmox7zObjectClass FindHandlerFormatClass(const GUID &AHandlerClassID) noexcept {
+  for (const auto &rec : kHandlerFormatClasses)
+    if (rec.HandlerClassID == AHandlerClassID) return rec.ObjectClass;
+  return nullptr;
+}

@@ -1,0 +1,266 @@
+// The built-in sets of 7-Zip's handler formats: the encoder property string after reset and after
+// each level, zip's methods and encryption, the note of the formats that only store, and the
+// format list choosing them for a module that offers no set (and not for one that does).
+#include "FixtureFolder.h"
+#include "FixtureKit.h"
+#include "FormatsTestSupport.h"
+#include "mox7zHandlerParameters.h"
+#include "moxFormats.h"
+#include "moxText.h"
+
+namespace {
+
+struct LevelCase {
+  UINT32 Level;
+  const wchar_t *Out;
+};
+
+struct HandlerSetCase {
+  const char *Name;
+  GUID ClassID;
+  const wchar_t *AfterReset;
+  std::vector<LevelCase> Levels;  // applied one after another
+};
+
+void PrintTo(const HandlerSetCase &c, std::ostream *os) { *os << c.Name; }
+
+TmoxRef<Tmox7zObject> MakeBuiltIn(const GUID &AClassID) {
+  Tmox7zObjectClass make = FindHandlerFormatClass(AClassID);
+  if (!make) throw std::logic_error("no built-in set for the class ID");
+  return make();
+}
+
+TmoxParameterSetPtr SetOf(const TmoxRef<Tmox7zObject> &AObject) {
+  TmoxParameterSetPtr set;
+  CheckHResult(AObject->QueryInterface(IID_ICompressParameterSet, set.PutVoid()));
+  return set;
+}
+
+const HandlerSetCase kHandlerSets[] = {
+    {"zip", CLSID_ZipFormat, L"x=5 m=Deflate fb=32 pass=1 mt=4",
+     {{0, L"x=0 mt=4294967295"},
+      {1, L"x=1 m=Deflate fb=32 pass=1 mt=4"},
+      {3, L"x=3 m=Deflate fb=32 pass=1 mt=4"},
+      {5, L"x=5 m=Deflate fb=32 pass=1 mt=4"},
+      {7, L"x=7 m=Deflate fb=64 pass=3 mt=4"},
+      {9, L"x=9 m=Deflate fb=128 pass=10 mt=4"},
+      {12, L"x=12 m=Deflate fb=128 pass=10 mt=4"},  // above the table: enabled, values stay
+      {0, L"x=0 mt=4294967295"}}},
+    {"gzip", CLSID_GZipFormat, L"x=5 fb=32 pass=1",
+     {{1, L"x=1 fb=32 pass=1"},
+      {3, L"x=3 fb=32 pass=1"},
+      {7, L"x=7 fb=64 pass=3"},
+      {9, L"x=9 fb=128 pass=10"},
+      {5, L"x=5 fb=32 pass=1"}}},
+    {"bzip2", CLSID_BZip2Format, L"x=5 d=921600B pass=1 mt=4",
+     {{1, L"x=1 d=102400B pass=1 mt=4"},
+      {3, L"x=3 d=512000B pass=1 mt=4"},
+      {5, L"x=5 d=921600B pass=1 mt=4"},
+      {7, L"x=7 d=921600B pass=2 mt=4"},
+      {9, L"x=9 d=921600B pass=7 mt=4"}}},
+    {"xz", CLSID_XzFormat, L"x=5 d=16777216B fb=32 mt=4",
+     {{1, L"x=1 d=65536B fb=32 mt=4"},
+      {3, L"x=3 d=1048576B fb=32 mt=4"},
+      {7, L"x=7 d=33554432B fb=64 mt=4"},
+      {9, L"x=9 d=67108864B fb=64 mt=4"}}},
+    {"tar", CLSID_TarFormat, L"", {}},
+    {"wim", CLSID_WimFormat, L"", {}},
+};
+
+class HandlerSets : public ::testing::TestWithParam<HandlerSetCase> {};
+
+}  // namespace
+
+TEST_P(HandlerSets, StringAfterResetAndAfterEachLevel) {
+  const HandlerSetCase &c = GetParam();
+  ProcessorCountPin pin(4);
+  const TmoxRef<Tmox7zObject> object = MakeBuiltIn(c.ClassID);
+  EXPECT_EQ(object->GetClassID(), c.ClassID);
+  const TmoxParameterSetPtr set = SetOf(object);
+  EXPECT_EQ(Out(set.Get()), c.AfterReset);
+  for (const LevelCase &l : c.Levels) {
+    SCOPED_TRACE(l.Level);
+    // The level drives the others: the client is told to re-read them.
+    EXPECT_EQ(SetUI4(set.Get(), CPID_COMPRESSION_LEVEL, l.Level), S_FALSE);
+    EXPECT_EQ(Out(set.Get()), l.Out);
+  }
+  set.Reset();
+  EXPECT_EQ(Out(set.Get()), c.AfterReset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HandlerSets, ::testing::ValuesIn(kHandlerSets),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(HandlerSets, OnlyThe7ZipHandlerIDsOfWritableFormatsHaveABuiltInSet) {
+  for (const auto &rec : GetHandlerFormatClasses()) EXPECT_EQ(FindHandlerFormatClass(rec.HandlerClassID), rec.ObjectClass);
+  EXPECT_EQ(GetHandlerFormatClasses().size(), 6u);
+  EXPECT_EQ(FindHandlerFormatClass(CLSID_7zFormat), nullptr);  // 7z has its own built-in set
+  EXPECT_EQ(FindHandlerFormatClass(Make7ZipHandlerClassID(0x03)), nullptr);
+  EXPECT_EQ(FindHandlerFormatClass(GUID{}), nullptr);
+}
+
+TEST(HandlerSets, OnlyZipOffersStoreAsALevel) {
+  const std::vector<std::wstring> compressing{L"@Fastest", L"@Fast", L"@Normal", L"@Maximum", L"@Ultra"};
+  std::vector<std::wstring> withStore = compressing;
+  withStore.insert(withStore.begin(), L"@Store");
+  // gzip, bzip2 and xz compress at every level 7zz takes, 0 included.
+  for (const GUID &id : {CLSID_GZipFormat, CLSID_BZip2Format, CLSID_XzFormat})
+    EXPECT_EQ(AliasNamesOf(SetOf(MakeBuiltIn(id)).Get(), CPID_COMPRESSION_LEVEL), compressing);
+  EXPECT_EQ(AliasNamesOf(SetOf(MakeBuiltIn(CLSID_ZipFormat)).Get(), CPID_COMPRESSION_LEVEL), withStore);
+}
+
+TEST(HandlerSets, ZipMethodsKeepTheirOwnSettingsAndParameters) {
+  ProcessorCountPin pin(4);
+  const TmoxParameterSetPtr zip = SetOf(MakeBuiltIn(CLSID_ZipFormat));
+  EXPECT_EQ(AliasNamesOf(zip.Get(), CPID_COMPRESSION_METHOD),
+            (std::vector<std::wstring>{L"Deflate", L"Deflate64", L"BZip2", L"LZMA", L"PPMd", L"Copy"}));
+  struct MethodCase {
+    const wchar_t *Method;
+    const wchar_t *Out;
+    UINT32 WordSizes;  // entries of the word size (or model order) list; 0 when it is not shown
+  };
+  const MethodCase methods[] = {
+      {L"Deflate64", L"x=5 m=Deflate64 fb=32 pass=1 mt=4", 12},
+      {L"BZip2", L"x=5 m=BZip2 d=921600B pass=1 mt=4", 0},
+      {L"LZMA", L"x=5 m=LZMA d=16777216B fb=32 mt=4", 12},
+      {L"PPMd", L"x=5 m=PPMd mem=16777216B o=6 mt=4", 11},
+      {L"Copy", L"x=0", 0},
+  };
+  for (const MethodCase &m : methods) {
+    SCOPED_TRACE(WideToUtf8(m.Method));
+    EXPECT_EQ(SetText(zip.Get(), CPID_COMPRESSION_METHOD, m.Method), S_FALSE);
+    EXPECT_EQ(Out(zip.Get()), m.Out);
+    const TmoxParameterPtr wordSize = FindParam(zip.Get(), CPID_WORD_SIZE);
+    EXPECT_EQ((wordSize.GetFlags() & CPF_ENABLED) != 0, m.WordSizes != 0);
+    EXPECT_EQ(AliasNamesOf(zip.Get(), CPID_WORD_SIZE).size(), m.WordSizes);
+  }
+  EXPECT_EQ(AliasNamesOf(zip.Get(), CPID_COMPRESSION_LEVEL), std::vector<std::wstring>{L"@Store"});
+
+  // Each method keeps its level when another is chosen and back again.
+  SetText(zip.Get(), CPID_COMPRESSION_METHOD, L"LZMA");
+  SetUI4(zip.Get(), CPID_COMPRESSION_LEVEL, 9);
+  SetText(zip.Get(), CPID_COMPRESSION_METHOD, L"Deflate");
+  EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4");
+  EXPECT_EQ(AliasNamesOf(zip.Get(), CPID_PASSES).size(), 15u);
+  SetText(zip.Get(), CPID_COMPRESSION_METHOD, L"LZMA");
+  EXPECT_EQ(Out(zip.Get()), L"x=9 m=LZMA d=67108864B fb=64 mt=4");
+
+  zip.Reset();
+  EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4");
+}
+
+TEST(HandlerSets, ZipEncryptionMethodIsWrittenOnlyWhileTheArchiveIsEncrypted) {
+  ProcessorCountPin pin(4);
+  const TmoxParameterSetPtr zip = SetOf(MakeBuiltIn(CLSID_ZipFormat));
+  const TmoxParameterPtr method = FindParam(zip.Get(), CPID_ZIP_ENCRYPTION_METHOD);
+  ASSERT_TRUE(method);
+  EXPECT_EQ(method.GetCategory(), CPC_ENCRYPTION);
+  EXPECT_EQ(AliasNamesOf(zip.Get(), CPID_ZIP_ENCRYPTION_METHOD), (std::vector<std::wstring>{L"AES-256", L"ZipCrypto"}));
+  EXPECT_EQ(method.GetFlags() & CPF_ENABLED, 0u);
+
+  // The switch changes whether the method is enabled: the client must re-read.
+  EXPECT_EQ(SetBool(zip.Get(), CPID_ENCRYPT_ARCHIVE, true), S_FALSE);
+  EXPECT_NE(method.GetFlags() & CPF_ENABLED, 0u);
+  EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4 em=AES256");
+  EXPECT_EQ(SetText(zip.Get(), CPID_ZIP_ENCRYPTION_METHOD, L"ZipCrypto"), S_OK);
+  EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4 em=ZipCrypto");
+  EXPECT_EQ(SetBool(zip.Get(), CPID_ENCRYPT_ARCHIVE, false), S_FALSE);
+  EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4");
+
+  SetBool(zip.Get(), CPID_ENCRYPT_ARCHIVE, true);
+  zip.Reset();
+  EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4");
+}
+
+TEST(HandlerSets, AFormatThatOnlyStoresSaysSoInItsMethodRow) {
+  for (const GUID &id : {CLSID_TarFormat, CLSID_WimFormat}) {
+    const TmoxParameterSetPtr set = SetOf(MakeBuiltIn(id));
+    ASSERT_EQ(set.GetCount(), 1u);
+    const TmoxParameterPtr note = FindParam(set.Get(), CPID_COMPRESSION_METHOD);
+    ASSERT_TRUE(note);
+    // Enabled: a disabled list shows no text in the dialog.
+    EXPECT_EQ(note.GetFlags() & (CPF_ENABLED | CPF_HIDDEN | CPF_ALIAS_LIST), CPF_ENABLED | CPF_ALIAS_LIST);
+    EXPECT_EQ(note.GetName(), nullptr);
+    EXPECT_EQ(AliasNamesOf(set.Get(), CPID_COMPRESSION_METHOD), std::vector<std::wstring>{L"None (store only)"});
+    EXPECT_EQ(SetText(set.Get(), CPID_COMPRESSION_METHOD, L"LZMA"), E_INVALIDARG);
+    EXPECT_EQ(SetText(set.Get(), CPID_COMPRESSION_METHOD, L"None"), S_OK);
+    EXPECT_EQ(Out(set.Get()), L"");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The format list over a module that stands for a 7-Zip module
+
+namespace {
+
+constexpr GUID CPID_FX_ZIP_SWITCH = {0x3D0C7A12, 0x5E21, 0x4F6B, {0x8A, 0x90, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+
+HRESULT Choose(TmoxFormats &ARoot, const wchar_t *AName) { return SetText(ARoot.Interface(), CPID_FORMAT, AName); }
+
+}  // namespace
+
+TEST(HandlerSets, TheFormatListUsesThemForAModuleWithoutSets) {
+  ProcessorCountPin pin(4);
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zip");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_FORMAT),
+            (std::vector<std::wstring>{L"7z", L"zip", L"gzip", L"bzip2", L"xz", L"tar"}));
+  const struct {
+    const wchar_t *Format;
+    const wchar_t *Out;
+  } cases[] = {
+      {L"zip", L"x=5 m=Deflate fb=32 pass=1 mt=4"},
+      {L"gzip", L"x=5 fb=32 pass=1"},
+      {L"bzip2", L"x=5 d=921600B pass=1 mt=4"},
+      {L"xz", L"x=5 d=16777216B fb=32 mt=4"},
+      {L"tar", L""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Format));
+    Choose(*root, c.Format);
+    EXPECT_EQ(Out(root->Interface()), c.Out);
+    // The level and method rows the dialog shows are live for each compressing format.
+    const bool compresses = *c.Out != 0;
+    EXPECT_EQ((FindParam(root->Interface(), CPID_COMPRESSION_LEVEL).GetFlags() & CPF_ENABLED) != 0, compresses);
+  }
+  // Through the root: choosing "Ultra" for xz.
+  Choose(*root, L"xz");
+  EXPECT_EQ(SetUI4(root->Interface(), CPID_COMPRESSION_LEVEL, 9), S_FALSE);
+  EXPECT_EQ(Out(root->Interface()), L"x=9 d=67108864B fb=64 mt=4");
+}
+
+TEST(HandlerSets, AModulesOwnSetWinsOverTheBuiltInOne) {
+  ProcessorCountPin pin(4);
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zipown");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  Choose(*root, L"zip");
+  EXPECT_EQ(Out(root->Interface()), L"x=5 fxz=False");
+  EXPECT_TRUE(FindParam(root->Interface(), CPID_FX_ZIP_SWITCH).GetFlags() & CPF_ENABLED);
+  EXPECT_FALSE(FindParam(root->Interface(), CPID_PASSES).GetFlags() & CPF_ENABLED);
+  // Its other formats still get the built-in sets.
+  Choose(*root, L"gzip");
+  EXPECT_EQ(Out(root->Interface()), L"x=5 fb=32 pass=1");
+}
+
+TEST(HandlerSets, OverTheRealSevenZipModuleEveryWritableFormatButTarAndWimCompresses) {
+  if (!SevenZipModuleUsable()) GTEST_SKIP() << kSevenZipModule << " is not usable here";
+  ProcessorCountPin pin(4);
+  TFixtureFolder folder;
+  folder.AddSevenZipModule();
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  const struct {
+    const wchar_t *Format;
+    const wchar_t *Out;
+  } cases[] = {
+      {L"zip", L"x=5 m=Deflate fb=32 pass=1 mt=4"}, {L"gzip", L"x=5 fb=32 pass=1"},
+      {L"bzip2", L"x=5 d=921600B pass=1 mt=4"},     {L"xz", L"x=5 d=16777216B fb=32 mt=4"},
+      {L"tar", L""},                                {L"wim", L""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Format));
+    Choose(*root, c.Format);
+    EXPECT_EQ(Out(root->Interface()), c.Out);
+  }
+}
