@@ -96,10 +96,12 @@ static const SampleParamDesc kFormatParams[] = {
      0, L"sample", 0, 32, SAMPLE_OUT_PLAIN},
 };
 
+/* Inside the 7z format a codec is method 0 of the chain: its keys take the method's number, as
+ * those of the built-in methods do ("0d"). */
 static const SampleParamDesc kCodecParams[] = {
     {&CPID_LEVEL, CPC_COMPRESSION, L"@Compression level", L"x", VT_UI4, SAMPLE_VISIBLE | CPF_ALIAS_LIST | CPF_STRICT_ALIASES,
      kCodecLevels, SAMPLE_COUNT(kCodecLevels), 1, 0, NULL, 0, 0, SAMPLE_OUT_PLAIN},
-    {&CPID_DICTIONARY, CPC_COMPRESSION, L"@Dictionary size", L"d", VT_UI8, SAMPLE_VISIBLE | CPF_ALIAS_LIST,
+    {&CPID_DICTIONARY, CPC_COMPRESSION, L"@Dictionary size", L"0d", VT_UI8, SAMPLE_VISIBLE | CPF_ALIAS_LIST,
      kDictionarySizes, SAMPLE_COUNT(kDictionarySizes), 1, 0, NULL, 64u << 10, 1u << 30, SAMPLE_OUT_BYTES},
 };
 

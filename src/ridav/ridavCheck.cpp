@@ -149,8 +149,7 @@ int RunChild(const std::wstring &path) {
 
   if (sets == 0)
     Note("no parameter set to check: of its " + std::to_string(writable) + " writable formats and " +
-         std::to_string(codecs) + " codecs none hands out a parameter set (the dialog shows its formats with no "
-         "settings of their own)");
+         std::to_string(codecs) + " codecs none hands out a parameter set of its own");
   Emit({{"event", "done"}});
   return 0;
 }
