@@ -147,7 +147,7 @@ TEST(RidavCheck, FailureNamesTheParameterCaptionAndKeyInText) {
 TEST(RidavCheck, CrashingModuleIsReportedAndTheNextIsStillChecked) {
   TFixtureFolder folder;
   folder.AddFixtureAs(L"fxcrash", L"a_crash");
-  folder.AddFixtureAs(L"fxhandler", L"b handler");  // a path the child gets quoted
+  folder.AddFixtureAs(L"fxrules", L"b rules");  // a path the child gets quoted
   std::wstring path = folder.Path();
   path.pop_back();
   const CheckRun r = RidavCheck({path, L"--json"});
@@ -167,10 +167,9 @@ TEST(RidavCheck, CrashingModuleIsReportedAndTheNextIsStillChecked) {
 #endif
 
   const json &next = modules[1];
-  EXPECT_TRUE(FailedChecks(next.at("checks")).empty());
-  ASSERT_EQ(next.at("sets").size(), 1u);
-  EXPECT_TRUE(FailedChecks(next.at("sets")[0].at("checks")).empty()) << next.dump(1);
-  EXPECT_EQ(next.at("sets")[0].at("checks").size() + 2, ListedChecks().size());
+  EXPECT_TRUE(FailedChecks(next.at("checks")).empty()) << next.at("checks").dump();
+  ASSERT_EQ(next.at("sets").size(), 19u);
+  for (const json &set : next.at("sets")) EXPECT_EQ(set.at("checks").size() + 2, ListedChecks().size());
 }
 
 TEST(RidavCheck, ModuleWithoutSetsSaysSoAndPasses) {
