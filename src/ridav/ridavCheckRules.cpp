@@ -1,5 +1,6 @@
 #include "ridavCheckRules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
