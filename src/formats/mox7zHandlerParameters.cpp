@@ -9,7 +9,7 @@ constexpr UINT64 MB = 1024 * KB;
 
 constexpr Tmox7zLevelAliasRec kStoreToUltra[] = {{L"@Store", 0},  {L"@Fastest", 1}, {L"@Fast", 3},
                                                   {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}};
-// gzip and bzip2 always compress.
+// gzip, bzip2 and xz compress at every level, 0 included.
 constexpr Tmox7zLevelAliasRec kFastestToUltra[] = {
     {L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}};
 constexpr Tmox7zLevelAliasRec kStoreOnly[] = {{L"@Store", 0}};
@@ -121,9 +121,14 @@ struct ZipMethodRec {
   Tmox7zHandlerRecipe Recipe;
   UINT32 DefaultLevel;
 };
+// zip stores at level 0 whatever the method, so its methods keep "@Store"; Copy has nothing else.
 constexpr ZipMethodRec kZipMethods[] = {
-    {L"Deflate", ZipDeflateRecipe, 5}, {L"Deflate64", ZipDeflate64Recipe, 5}, {L"BZip2", ZipBZip2Recipe, 5},
-    {L"LZMA", LZMARecipe<TmoxLZMA2CompressionLevel>, 5},          {L"PPMd", ZipPPMdRecipe, 5},           {L"Copy", ZipCopyRecipe, 0},
+    {L"Deflate", ZipDeflateRecipe, 5},
+    {L"Deflate64", ZipDeflate64Recipe, 5},
+    {L"BZip2", ZipBZip2Recipe, 5},
+    {L"LZMA", LZMARecipe<TmoxLZMA2CompressionLevel>, 5},
+    {L"PPMd", ZipPPMdRecipe, 5},
+    {L"Copy", ZipCopyRecipe, 0},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 //   Tmox7zTableCompressionLevel     a level that sets the parameters of a table for levels 1..9
 //   TmoxXzCompressionLevel          the LZMA2 level table from "@Fastest" on
 //   TmoxZipPPMdMemorySize           PPMd model memory of zip, 1 MB to 256 MB
-//   Tmox7zZipEncryptionMethod       "@Encryption method" (ZipCrypto, AES-256), key "em"
+//   Tmox7zZipEncryptionMethod       "@Encryption method" (AES-256, ZipCrypto), key "em"
 //   Tmox7zNoCompressionMethod       the method row of a format that only stores: "None (store only)"
 //   Tmox7zHandlerCodecSet           a set of one method, made by a recipe (zip's methods, gzip,
 //                                   bzip2, xz)
