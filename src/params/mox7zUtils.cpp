@@ -39,10 +39,12 @@ void ReportModuleProblem(const std::wstring &AMessage) noexcept {
 
 void ReportModuleNotLoaded(const std::wstring &AFileName, std::uint32_t AError) noexcept {
   try {
-    std::wstring message = AFileName + L": cannot be loaded (system error " + std::to_wstring(AError) + L")";
-    const std::wstring reason = TmoxLibrary::LoadErrorText(AError);
-    if (!reason.empty()) message += L": " + reason;
-    ReportModuleProblem(message);
+    std::wstring reason = TmoxLibrary::LoadErrorText(AError);
+    // The system's texts name the file as "%1".
+    for (auto at = reason.find(L"%1"); at != std::wstring::npos; at = reason.find(L"%1", at + AFileName.size()))
+      reason.replace(at, 2, AFileName);
+    ReportModuleProblem(AFileName + L": cannot be loaded" +
+                        (reason.empty() ? L" (system error " + std::to_wstring(AError) + L")" : L": " + reason));
   } catch (...) {
     // Without memory for the text there is no report.
   }

@@ -58,7 +58,8 @@ class EmoxModuleError : public EOleSysError {
 using TmoxModuleProblemHandler = void (*)(const std::wstring &AMessage);
 TmoxModuleProblemHandler SetModuleProblemHandler(TmoxModuleProblemHandler AHandler) noexcept;
 void ReportModuleProblem(const std::wstring &AMessage) noexcept;
-// "x.so: cannot be loaded (system error 193): why"; called right after the failed load, on its thread.
+// "x.so: cannot be loaded: " and the system's words, or its code where it has none; called right
+// after the failed load, on its thread.
 void ReportModuleNotLoaded(const std::wstring &AFileName, std::uint32_t AError) noexcept;
 
 // The file name of a path, without its folder (either separator).

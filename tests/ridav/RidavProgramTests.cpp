@@ -192,6 +192,7 @@ TEST(RidavProgram, FormatsAndCodecsListWhatTheDialogOffersBesideBrokenModules) {
   folder.AddFixture(L"fxodd");      // "FxBadID": a class ID that is a number
   folder.AddFixture(L"fxtextnum");  // a method ID that is a text
   folder.AddFixture(L"fxcodecs");
+  folder.AddFile(L"notalib" + ModuleSuffix(), "this is no library");
   const RunResult formats = Ridav(folder, {"formats", "--json"});
   ASSERT_EQ(formats.Exit, 0) << formats.Err;
   const auto formatList = nlohmann::json::parse(formats.Out);
@@ -223,6 +224,7 @@ TEST(RidavProgram, FormatsAndCodecsListWhatTheDialogOffersBesideBrokenModules) {
   EXPECT_NE(codecs.Err.find("ridav: fxtextnum" + suffix + ": GetMethodProperty(0, ID): 0x"), std::string::npos)
       << codecs.Err;
   EXPECT_NE(codecs.Err.find("method four"), std::string::npos) << codecs.Err;
+  EXPECT_NE(formats.Err.find("ridav: notalib" + suffix + ": cannot be loaded: "), std::string::npos) << formats.Err;
   const RunResult hashers = Ridav(folder, {"hashers"});
   ASSERT_EQ(hashers.Exit, 0) << hashers.Err;
   EXPECT_EQ(hashers.Out.find("FxTextHash"), std::string::npos);
