@@ -51,7 +51,7 @@ bool Ready(HWND Window, const TProgram &Program) {
 // One timed start: milliseconds until the program's window is up and painted.
 double TimeOneStart(const TProgram &Program, const TProgramFolder &Folder) {
   const double start = NowMs();
-  TChildProcess process(Folder.File(FileNameOf(Program.Path)), Folder.Path());
+  TChildProcess process(Folder.File(PathFileName(Program.Path)), Folder.Path());
   const double end = start + kStartTimeoutMs;
   HWND window = nullptr;
   for (;;) {

@@ -46,7 +46,7 @@ class TRunningDialog {
 public:
   TRunningDialog()
       : FFolder(L"e2e", {MOX_E2E_PROGRAM, MOX_E2E_HANDLER_MODULE, MOX_E2E_CODEC_MODULE}),
-        FProcess(FFolder.File(FileNameOf(MOX_E2E_PROGRAM)), FFolder.Path()) {
+        FProcess(FFolder.File(PathFileName(MOX_E2E_PROGRAM)), FFolder.Path()) {
     FForm = WaitForProcessWindow(FProcess.Id(), L"Compress dialog", kStartMs, L"TmoxForm");
     if (!FForm) return;
     FOut = ControlAfterLabel(FForm, L"Out parameters");

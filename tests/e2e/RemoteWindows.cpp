@@ -29,7 +29,7 @@ TProgramFolder::TProgramFolder(const std::wstring &Tag, const std::vector<std::w
           std::to_wstring(++serial);
   if (!CreateDirectoryW(FPath.c_str(), nullptr)) RaiseLastError("CreateDirectoryW", FPath);
   for (const std::wstring &file : Files) {
-    const std::wstring copy = File(FileNameOf(file));
+    const std::wstring copy = File(PathFileName(file));
     if (!CopyFileW(file.c_str(), copy.c_str(), TRUE)) {
       const DWORD error = GetLastError();
       for (const std::wstring &made : FCopies) DeleteFileW(made.c_str());
@@ -46,7 +46,7 @@ TProgramFolder::~TProgramFolder() {
   RemoveDirectoryW(FPath.c_str());
 }
 
-std::wstring FileNameOf(const std::wstring &Path) {
+std::wstring PathFileName(const std::wstring &Path) {
   const size_t slash = Path.find_last_of(L"/\\");
   return slash == std::wstring::npos ? Path : Path.substr(slash + 1);
 }

@@ -29,7 +29,7 @@ private:
 };
 
 // The file name of a path with / or \ separators.
-std::wstring FileNameOf(const std::wstring &Path);
+std::wstring PathFileName(const std::wstring &Path);
 
 // A program started with CreateProcessW in a working folder of its own; a process still running
 // when the object goes is ended.
