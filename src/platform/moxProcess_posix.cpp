@@ -2,12 +2,14 @@
 #include "moxProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <cstring>
 
@@ -34,7 +36,8 @@ struct SpawnActions {
 
 }  // namespace
 
-TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std::wstring> &AArguments) {
+TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std::wstring> &AArguments,
+                             std::uint32_t ATimeoutMs) {
   TmoxProcessResult result;
   std::vector<std::string> args{WideToPath(AProgram)};
   for (const std::wstring &a : AArguments) args.push_back(WideToPath(a));
@@ -60,8 +63,22 @@ TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std
     return result;
   }
 
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ATimeoutMs);
+  bool timedOut = false;
   char buffer[4096];
   for (;;) {
+    if (ATimeoutMs != 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd ready{readEnd.Value, POLLIN, 0};
+      const int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled == 0) {
+        timedOut = true;
+        kill(pid, SIGKILL);
+        break;
+      }
+    }
     const ssize_t n = read(readEnd.Value, buffer, sizeof buffer);
     if (n > 0) {
       result.Output.append(buffer, static_cast<std::size_t>(n));
@@ -72,7 +89,10 @@ TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFSIGNALED(status)) {
+  if (timedOut) {
+    result.Ending = TmoxProcessEnding::TimedOut;
+    result.Code = ATimeoutMs;
+  } else if (WIFSIGNALED(status)) {
     result.Ending = TmoxProcessEnding::Crashed;
     result.Code = static_cast<std::uint32_t>(WTERMSIG(status));
   } else {
@@ -87,12 +107,15 @@ std::string DescribeEnding(const TmoxProcessResult &AResult) {
     case TmoxProcessEnding::NotStarted:
       return "could not be started (" + std::string(std::strerror(static_cast<int>(AResult.Code))) + ")";
     case TmoxProcessEnding::Exited: return "exit code " + std::to_string(AResult.Code);
+    case TmoxProcessEnding::TimedOut: return DescribeTimeOut(AResult.Code);
     case TmoxProcessEnding::Crashed: break;
   }
   std::string text = "signal " + std::to_string(AResult.Code);
   if (const char *name = sigabbrev_np(static_cast<int>(AResult.Code))) text += std::string(" (SIG") + name + ")";
   return text;
 }
+
+void EndProcessOnCrash() noexcept {}
 
 std::wstring ProgramFile() {
   std::string path(256, '\0');

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -58,7 +59,8 @@ bool IsExceptionCode(DWORD code) { return code >= 0xC0000000u || code == 0x80000
 
 }  // namespace
 
-TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std::wstring> &AArguments) {
+TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std::wstring> &AArguments,
+                             std::uint32_t ATimeoutMs) {
   TmoxProcessResult result;
   std::wstring line;
   AppendQuoted(line, AProgram);
@@ -96,14 +98,31 @@ TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std
   }
   Handle process{info.hProcess}, thread{info.hThread};
 
-  char buffer[4096];
-  DWORD n = 0;
-  while (ReadFile(readEnd.Value, buffer, sizeof buffer, &n, nullptr) && n > 0) result.Output.append(buffer, n);
-  WaitForSingleObject(process.Value, INFINITE);
+  // The pipe is read beside the wait, so that a child that writes a lot cannot block on it and a
+  // child that hangs can be stopped; the pipe ends once the child has.
+  std::string output;
+  std::thread reader([&output, pipe = readEnd.Value] {
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) output.append(buffer, n);
+  });
+  const DWORD waited = WaitForSingleObject(process.Value, ATimeoutMs != 0 ? ATimeoutMs : INFINITE);
+  const bool timedOut = waited == WAIT_TIMEOUT;
+  if (timedOut) {
+    TerminateProcess(process.Value, ERROR_TIMEOUT);
+    WaitForSingleObject(process.Value, INFINITE);
+  }
+  reader.join();
+  result.Output = std::move(output);
   DWORD code = 0;
   GetExitCodeProcess(process.Value, &code);
-  result.Ending = IsExceptionCode(code) ? TmoxProcessEnding::Crashed : TmoxProcessEnding::Exited;
-  result.Code = code;
+  if (timedOut) {
+    result.Ending = TmoxProcessEnding::TimedOut;
+    result.Code = ATimeoutMs;
+  } else {
+    result.Ending = IsExceptionCode(code) ? TmoxProcessEnding::Crashed : TmoxProcessEnding::Exited;
+    result.Code = code;
+  }
   return result;
 }
 
@@ -113,12 +132,29 @@ std::string DescribeEnding(const TmoxProcessResult &AResult) {
     case TmoxProcessEnding::NotStarted:
       return "could not be started (error " + std::to_string(AResult.Code) + ")";
     case TmoxProcessEnding::Exited: return "exit code " + std::to_string(AResult.Code);
+    case TmoxProcessEnding::TimedOut: return DescribeTimeOut(AResult.Code);
     case TmoxProcessEnding::Crashed: break;
   }
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(AResult.Code));
   std::string text = std::string("exception ") + code;
   if (const char *name = ExceptionName(AResult.Code)) text += std::string(" (") + name + ")";
   return text;
+}
+
+namespace {
+
+LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS *AException) {
+  TerminateProcess(GetCurrentProcess(), AException->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+void EndProcessOnCrash() noexcept {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  // Reached before the system would start a debugger (wine starts its own, which can wait on a
+  // dialog of its own for ever).
+  SetUnhandledExceptionFilter(EndWithExceptionCode);
 }
 
 std::wstring ProgramFile() {

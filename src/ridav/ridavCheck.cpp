@@ -23,6 +23,9 @@ using json = nlohmann::ordered_json;
 constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// A module's process is stopped when it has not ended by then (a module that hangs in a call).
+constexpr std::uint32_t kDefaultTimeoutSeconds = 60;
+constexpr std::uint32_t kMaxTimeoutSeconds = 86400;
 
 std::string U8(const std::wstring &s) { return WideToUtf8(s); }
 std::string Dump(const json &j, int indent) { return j.dump(indent, ' ', false, json::error_handler_t::replace); }
@@ -175,10 +178,10 @@ struct TModuleReport {
   std::vector<std::string> Notes;
 };
 
-TModuleReport CheckModule(const std::wstring &path) {
+TModuleReport CheckModule(const std::wstring &path, std::uint32_t timeoutSeconds) {
   TModuleReport report;
   report.Path = path;
-  const TmoxProcessResult run = RunProcess(ProgramFile(), {L"check", L"--child", path});
+  const TmoxProcessResult run = RunProcess(ProgramFile(), {L"check", L"--child", path}, timeoutSeconds * 1000);
 
   std::vector<TCheckResult> *target = &report.Checks;
   std::optional<std::string> running;
@@ -220,7 +223,8 @@ TModuleReport CheckModule(const std::wstring &path) {
 
   TCheckResult toEnd{kCheckRunsToEnd, {}};
   if (!done || run.Ending != TmoxProcessEnding::Exited || run.Code != 0) {
-    std::string seen = "the process ended with " + DescribeEnding(run);
+    std::string seen = (run.Ending == TmoxProcessEnding::TimedOut ? "the process had " : "the process ended with ") +
+                       DescribeEnding(run);
     if (running) {
       seen += " during the check " + *running;
       if (!report.Sets.empty() && target != &report.Checks)
@@ -240,11 +244,29 @@ struct TOptions {
   bool OnlyFailed = false;
   std::optional<std::wstring> Child;
   std::optional<std::wstring> Target;
+  std::uint32_t TimeoutSeconds = kDefaultTimeoutSeconds;
 };
 
 struct TUsage {
   std::string Message;
 };
+
+// SECONDS of --timeout: a whole number from 1 to one day.
+std::uint32_t ParseTimeout(const std::wstring *text) {
+  if (!text) throw TUsage{"--timeout needs a number of seconds"};
+  std::uint32_t seconds = 0;
+  for (wchar_t c : *text) {
+    if (c < L'0' || c > L'9' || seconds > kMaxTimeoutSeconds) {
+      seconds = 0;
+      break;
+    }
+    seconds = seconds * 10 + static_cast<std::uint32_t>(c - L'0');
+  }
+  if (seconds == 0 || seconds > kMaxTimeoutSeconds)
+    throw TUsage{"--timeout takes whole seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) + ", not \"" +
+                 U8(*text) + "\""};
+  return seconds;
+}
 
 TOptions ParseOptions(const std::vector<std::wstring> &args) {
   TOptions o;
@@ -254,12 +276,13 @@ TOptions ParseOptions(const std::vector<std::wstring> &args) {
     else if (a == L"--json") o.Json = true;
     else if (a == L"--only-failed") o.OnlyFailed = true;
     else if (a == L"--child" && i + 1 < args.size()) o.Child = args[++i];
+    else if (a == L"--timeout") o.TimeoutSeconds = ParseTimeout(i + 1 < args.size() ? &args[++i] : nullptr);
     else if (!a.empty() && a[0] == L'-') throw TUsage{"unknown option for check: " + U8(a)};
     else if (o.Target) throw TUsage{"check takes one MODULE or FOLDER, not also \"" + U8(a) + "\""};
     else o.Target = a;
   }
   if (o.Child) return o;
-  if (o.List && (o.Target || o.OnlyFailed)) throw TUsage{"check --list takes only --json"};
+  if (o.List && (o.Target || o.OnlyFailed || o.TimeoutSeconds != kDefaultTimeoutSeconds)) throw TUsage{"check --list takes only --json"};
   if (!o.List && !o.Target) throw TUsage{"check needs a MODULE or a FOLDER"};
   return o;
 }
@@ -396,6 +419,7 @@ int RunCheckCommand(const std::vector<std::wstring> &AArguments) {
     return kExitUsage;
   }
   if (o.Child) {
+    EndProcessOnCrash();
     try {
       return RunChild(*o.Child);
     } catch (...) {
@@ -419,7 +443,7 @@ int RunCheckCommand(const std::vector<std::wstring> &AArguments) {
   std::vector<TModuleReport> reports;
   TTotals totals;
   for (const std::wstring &path : modules) {
-    reports.push_back(CheckModule(path));
+    reports.push_back(CheckModule(path, o.TimeoutSeconds));
     CountChecks(reports.back().Checks, totals);
     for (const TSetReport &s : reports.back().Sets) {
       CountChecks(s.Checks, totals);

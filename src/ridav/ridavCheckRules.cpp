@@ -11,7 +11,7 @@ namespace {
 
 constexpr TridavCheckInfo kChecks[] = {
     {kCheckLoads, "the module loads as a library"},
-    {kCheckRunsToEnd, "the module's process runs every check to the end without crashing"},
+    {kCheckRunsToEnd, "the module's process runs every check to the end without crashing or hanging"},
     {"item-ids", "GetItemID answers S_OK for every index below GetCount"},
     {"item-id-past-end", "GetItemID with the index GetCount answers E_INVALIDARG and leaves the identifier alone"},
     {"query-item", "QueryItem hands out ICompressParameter for every listed identifier, never S_OK without an object"},

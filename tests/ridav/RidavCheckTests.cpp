@@ -172,6 +172,24 @@ TEST(RidavCheck, CrashingModuleIsReportedAndTheNextIsStillChecked) {
   for (const json &set : next.at("sets")) EXPECT_EQ(set.at("checks").size() + 2, ListedChecks().size());
 }
 
+TEST(RidavCheck, HangingModuleIsStoppedAndTheNextIsStillChecked) {
+  TFixtureFolder folder;
+  folder.AddFixtureAs(L"fxhang", L"a_hang");
+  folder.AddFixtureAs(L"fxrules", L"b_rules");
+  std::wstring path = folder.Path();
+  path.pop_back();
+  const CheckRun r = RidavCheck({path, L"--json", L"--timeout", L"3"});
+  EXPECT_EQ(ExitCode(r), 1);
+  const json modules = ParseReport(r).at("modules");
+  ASSERT_EQ(modules.size(), 2u) << r.Out;
+  EXPECT_EQ(FailedChecks(modules[0].at("checks")), std::set<std::string>{"runs-to-end"});
+  std::string seen;
+  for (const json &c : modules[0].at("checks"))
+    if (c.at("check") == "runs-to-end") seen = c.at("failures")[0].at("seen");
+  EXPECT_EQ(seen, "the process had no end within 3 s (stopped) during the check set-alias-values on format \"hang\"");
+  EXPECT_TRUE(FailedChecks(modules[1].at("checks")).empty()) << modules[1].at("checks").dump();
+}
+
 TEST(RidavCheck, ModuleWithoutSetsSaysSoAndPasses) {
   if (!SevenZipModuleUsable()) GTEST_SKIP() << "no 7-Zip module for this platform here";
   TFixtureFolder folder;
@@ -208,6 +226,16 @@ TEST(RidavCheck, UsageErrorsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(ExitCode(r), 2) << (args.empty() ? std::string("(none)") : WideToUtf8(args.back()));
     EXPECT_TRUE(r.Out.empty()) << r.Out;
   }
+  // A module that passes (it has no set), with a time that is none.
+  folder.AddFixture(L"fxempty");
+  const std::wstring sample = folder.ModulePath(L"fxempty");
+  for (const wchar_t *timeout : {L"0", L"2x", L"86401", L"99999999999"}) {
+    const CheckRun r = RidavCheck({sample, L"--timeout", timeout});
+    EXPECT_EQ(ExitCode(r), 2) << WideToUtf8(timeout);
+    EXPECT_TRUE(r.Out.empty()) << r.Out;
+  }
+  EXPECT_EQ(ExitCode(RidavCheck({sample, L"--timeout"})), 2);
+  EXPECT_EQ(ExitCode(RidavCheck({sample, L"--timeout", L"30"})), 0);
 }
 
 }  // namespace
