@@ -163,7 +163,8 @@ TEST(RidavCheck, CrashingModuleIsReportedAndTheNextIsStillChecked) {
   EXPECT_NE(seen.find("the process ended with "), std::string::npos) << seen;
   EXPECT_NE(seen.find("during the check set-alias-values on format \"crash\""), std::string::npos) << seen;
 #if defined(_WIN32)
-  EXPECT_NE(seen.find("exception 0xC0000005"), std::string::npos) << seen;
+  // An access violation, or on x86 the trap instruction the compiler puts in place of a null store.
+  EXPECT_NE(seen.find("exception 0xC"), std::string::npos) << seen;
 #endif
 
   const json &next = modules[1];
