@@ -60,14 +60,16 @@ void TDovorEdiForm::LoadFormResource() {
 }
 
 void TDovorEdiForm::CreateFixedControls() {
+  // The bottom row is a group of its own; Alt+P reaches the edit and Alt+R the button.
   FOutLabel = new TmoxLabel(this);
   FOutLabel->SetParent(this);
-  FOutLabel->SetCaption(L"Out parameters");
+  FOutLabel->SetGroupStart(true);
+  FOutLabel->SetCaption(L"Out &parameters");
   FOutEdit = new TmoxShellEdit(this);
   FOutEdit->SetParent(this);
   FResetButton = new TmoxButton(this);
   FResetButton->SetParent(this);
-  FResetButton->SetCaption(L"Reset");
+  FResetButton->SetCaption(L"&Reset");
   FResetButton->OnClick = [this] { ResetButtonClick(); };
 }
 
@@ -78,10 +80,10 @@ void TDovorEdiForm::AfterConstruction() {
 
 void TDovorEdiForm::CreateParamControls() {
   for (int i = ParamControlCount() - 1; i >= 0; --i) {
-    delete FParamLabels[static_cast<size_t>(i)];
-    delete FParamControls[static_cast<size_t>(i)];
+    FreeComponent(FParamLabels[static_cast<size_t>(i)]);
+    FreeComponent(FParamControls[static_cast<size_t>(i)]);
   }
-  for (auto it = FGroupBoxes.rbegin(); it != FGroupBoxes.rend(); ++it) delete *it;
+  for (auto it = FGroupBoxes.rbegin(); it != FGroupBoxes.rend(); ++it) FreeComponent(*it);
   FGroupBoxes.clear();
   FParamLabels.clear();
   FParamControls.clear();
@@ -95,6 +97,7 @@ void TDovorEdiForm::CreateParamControls() {
 // The category's group box, created on the first visible parameter of the category.
 TmoxShellGroupBox *TDovorEdiForm::GroupBoxFor(int C) {
   auto *box = new TmoxShellGroupBox(this);
+  box->SetGroupStart(true);
   box->SetParent(this);
   box->SetCaption(CategoryCaption(static_cast<std::uint32_t>(C)));
   FGroupBoxes.push_back(box);
@@ -113,6 +116,7 @@ void TDovorEdiForm::AddCategory(int C) {
     if (!box) box = GroupBoxFor(C);
 
     auto *label = new Tmox7zParamLabel(box, parameter);
+    label->SetGroupStart(box->GetControlCount() == 0);  // arrow keys stay inside the group
     label->SetParent(box);
     FParamLabels.push_back(label);
     TmoxWinControl *control = CreateParamControl(box, parameter, aliases, label);
@@ -138,6 +142,12 @@ TmoxWinControl *TDovorEdiForm::CreateParamControl(TmoxShellGroupBox *Box, const 
     default:
       RaiseHResult(E_NOTIMPL);
   }
+}
+
+TmoxWinControl *TDovorEdiForm::InitialFocusControl() {
+  for (TmoxWinControl *control : FParamControls)
+    if (control->CanFocus() && control->GetTabStop()) return control;
+  return nullptr;
 }
 
 void TDovorEdiForm::UpdateControls() {

@@ -47,6 +47,8 @@ public:
 protected:
   void UpdateMetrics() override;
   void ArrangeControls() override;
+  // The first parameter control ("Format" in the program) has the focus when the dialog opens.
+  TmoxWinControl *InitialFocusControl() override;
 
 private:
   void LoadFormResource();

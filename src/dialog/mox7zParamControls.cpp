@@ -18,6 +18,16 @@ private:
 
 bool IsEnabled(const TmoxParameterPtr &Parameter) { return (Parameter.GetFlags() & CPF_ENABLED) != 0; }
 
+// A button shows '&' as a mnemonic mark, so a literal '&' is written twice.
+std::wstring EscapeMnemonics(const std::wstring &Text) {
+  std::wstring escaped;
+  for (wchar_t c : Text) {
+    if (c == L'&') escaped += L'&';
+    escaped += c;
+  }
+  return escaped;
+}
+
 std::wstring DisplayName(const TmoxParameterPtr &Parameter) {
   const wchar_t *name = Parameter.GetDisplayName();
   return CleanDisplayName(name ? name : L"");
@@ -52,7 +62,9 @@ int ParamControlWidth(const TmoxParameterPtr &Parameter, const TmoxShellUI &UI) 
 // --- Tmox7zParamLabel
 
 Tmox7zParamLabel::Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr AParameter)
-    : TmoxLabel(AOwner), FParameter(std::move(AParameter)) {}
+    : TmoxLabel(AOwner), FParameter(std::move(AParameter)) {
+  SetShowAccelChar(false);  // a module's '&' is a character of the name, not a mnemonic
+}
 
 void Tmox7zParamLabel::LoadFromParameter() {
   SetCaption(DisplayName(FParameter) + L":");
@@ -61,19 +73,23 @@ void Tmox7zParamLabel::LoadFromParameter() {
 
 // --- Tmox7zParamComboBox
 
+namespace {
+
+// The alias interface extends the parameter's table: the same object, a new reference.
+TmoxParameterPtr ParameterOf(const TmoxParameterAliasPtr &Aliases) {
+  return TmoxParameterPtr(reinterpret_cast<ICompressParameter *>(Aliases.Get()));
+}
+
+}  // namespace
+
 Tmox7zParamComboBox::Tmox7zParamComboBox(TmoxComponent *AOwner, TmoxParameterAliasPtr AParameter,
                                          TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged)
     : TmoxShellComboBox(AOwner),
-      FParameter(std::move(AParameter)),
-      FOnParametersChanged(std::move(AOnParametersChanged)),
-      FOnValueChanged(std::move(AOnValueChanged)) {
-  const bool fixedList = (GetParameter().GetFlags() & (CPF_ALIAS_LIST | CPF_STRICT_ALIASES)) != 0;
+      Tmox7zParamTextCommit(ParameterOf(AParameter), std::move(AOnParametersChanged), std::move(AOnValueChanged),
+                            TmoxStringCommit::AsTyped),
+      FAliases(std::move(AParameter)) {
+  const bool fixedList = (FParameter.GetFlags() & (CPF_ALIAS_LIST | CPF_STRICT_ALIASES)) != 0;
   SetStyle(fixedList ? TmoxComboStyle::DropDownList : TmoxComboStyle::DropDown);
-}
-
-TmoxParameterPtr Tmox7zParamComboBox::GetParameter() const {
-  // The alias interface extends the parameter's table: the same object, a new reference.
-  return TmoxParameterPtr(reinterpret_cast<ICompressParameter *>(FParameter.Get()));
 }
 
 void Tmox7zParamComboBox::CreateParams(TmoxCreateParams &Params) {
@@ -85,38 +101,26 @@ void Tmox7zParamComboBox::CreateParams(TmoxCreateParams &Params) {
 }
 
 std::wstring Tmox7zParamComboBox::GetItemText(int Index) const {
-  const wchar_t *name = FParameter.GetAliasDisplayName(static_cast<UINT32>(Index));
+  const wchar_t *name = FAliases.GetAliasDisplayName(static_cast<UINT32>(Index));
   const std::wstring_view text = name ? name : L"";
-  if (!text.empty() && text.front() == L'#') return CleanDisplayName(text, FParameter.GetAliasValue(static_cast<UINT32>(Index)));
+  if (!text.empty() && text.front() == L'#') return CleanDisplayName(text, FAliases.GetAliasValue(static_cast<UINT32>(Index)));
   return CleanDisplayName(text);
 }
 
 void Tmox7zParamComboBox::LoadFromParameter() {
+  // While the user types into the editable list, the dialog's reload leaves the text alone.
+  if (FChanging) return;
   TmoxFlagScope updating(FUpdating);
-  const TmoxParameterPtr parameter = GetParameter();
-  const bool enabled = IsEnabled(parameter);
+  const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);
+  if (!IsFixedList()) SetColor(clWindow);
   if (!enabled) {
     SetItemIndex(-1);  // the items stay as they were
     return;
   }
-  const bool fixedList = GetStyle() == TmoxComboStyle::DropDownList;
   BeginUpdate();
   try {
-    const int count = static_cast<int>(FParameter.GetAliasCount());
-    for (int i = 0; i < count; ++i) {
-      const std::wstring text = fixedList ? GetItemText(i) : ValueListText(FParameter.GetAliasValue(static_cast<UINT32>(i)));
-      if (i < GetItemCount()) SetItem(i, text);
-      else AddItem(text);
-    }
-    while (GetItemCount() > count) DeleteItem(GetItemCount() - 1);
-    SetDropDownCount(std::min(GetItemCount(), MaxDropDownRows));
-    if (fixedList) {
-      const UINT32 index = FParameter.GetAliasIndex();
-      SetItemIndex(index < static_cast<UINT32>(count) ? static_cast<int>(index) : -1);
-    } else {
-      SetText(ValueText(parameter.GetValue()));
-    }
+    LoadItems();
   } catch (...) {
     EndUpdate();
     throw;
@@ -124,24 +128,45 @@ void Tmox7zParamComboBox::LoadFromParameter() {
   EndUpdate();
 }
 
-void Tmox7zParamComboBox::ApplyMetrics(TmoxShellUI &UI) { SetWidth(ParamControlWidth(GetParameter(), UI)); }
+void Tmox7zParamComboBox::LoadItems() {
+  const bool fixedList = IsFixedList();
+  const int count = static_cast<int>(FAliases.GetAliasCount());
+  for (int i = 0; i < count; ++i) {
+    const std::wstring text = fixedList ? GetItemText(i) : ValueListText(FAliases.GetAliasValue(static_cast<UINT32>(i)));
+    if (i < GetItemCount()) SetItem(i, text);
+    else AddItem(text);
+  }
+  while (GetItemCount() > count) DeleteItem(GetItemCount() - 1);
+  SetDropDownCount(std::min(GetItemCount(), MaxDropDownRows));
+  if (fixedList) {
+    const UINT32 index = FAliases.GetAliasIndex();
+    SetItemIndex(index < static_cast<UINT32>(count) ? static_cast<int>(index) : -1);
+  } else {
+    SetText(ValueText(FParameter.GetValue()));
+  }
+}
+
+void Tmox7zParamComboBox::ApplyMetrics(TmoxShellUI &UI) { SetWidth(ParamControlWidth(FParameter, UI)); }
 
 void Tmox7zParamComboBox::Change() {
   if (FUpdating) return;
-  const TmoxParameterPtr parameter = GetParameter();
-  if (GetStyle() == TmoxComboStyle::DropDownList) {
-    const int index = GetItemIndex();
-    if (index < 0) return;
-    CommitValue(parameter, FParameter.GetAliasValue(static_cast<UINT32>(index)), FOnParametersChanged, nullptr);
-  } else {
-    const TmoxPropVariant value = TextToValue(GetText(), parameter.GetVarType());
-    CommitValue(parameter, *value, FOnParametersChanged, nullptr);
+  if (!IsFixedList()) {
+    CommitFrom(*this);
+    return;
   }
+  const int index = GetItemIndex();
+  if (index < 0) return;
+  CommitValue(FParameter, FAliases.GetAliasValue(static_cast<UINT32>(index)), FOnParametersChanged, nullptr);
   if (FOnValueChanged) FOnValueChanged();
 }
 
 void Tmox7zParamComboBox::KeyPress(wchar_t &Key) {
-  if (GetStyle() != TmoxComboStyle::DropDownList && !ParamKeyPasses(Key, GetParameter().GetVarType())) Key = 0;
+  if (!IsFixedList()) FilterKey(Key);
+}
+
+void Tmox7zParamComboBox::DoExit() {
+  TmoxShellComboBox::DoExit();
+  if (!IsFixedList()) LoadFromParameter();  // shows the value as the parameter stored it
 }
 
 // --- the text controls
@@ -165,7 +190,15 @@ void Tmox7zParamTextCommit::LoadInto(TmoxWinControl &Control) {
 
 void Tmox7zParamTextCommit::CommitFrom(TmoxWinControl &Control) {
   if (FUpdating || FChanging) return;
-  const TmoxPropVariant value = TextToValue(Control.GetCaption(), FParameter.GetVarType(), FStringCommit);
+  const std::wstring text = Control.GetCaption();
+  const VARTYPE type = FParameter.GetVarType();
+  if (!TextIsValueOf(text, type)) {
+    // Pasted words in a number field: refused like a refused value, and nothing is committed.
+    MessageBeep(MB_ICONWARNING);
+    Control.SetColor(clRefusedValue);
+    return;
+  }
+  const TmoxPropVariant value = TextToValue(text, type, FStringCommit);
   const HRESULT hr = FParameter.SetValue(*value);
   if (FAILED(hr)) {
     MessageBeep(MB_ICONWARNING);
@@ -226,7 +259,7 @@ Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr
 
 void Tmox7zParamCheckBox::LoadFromParameter() {
   TmoxFlagScope updating(FUpdating);
-  SetCaption(DisplayName(FParameter));
+  SetCaption(EscapeMnemonics(DisplayName(FParameter)));
   const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);
   if (!enabled) {

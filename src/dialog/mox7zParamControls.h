@@ -64,34 +64,11 @@ private:
   TmoxParameterPtr FParameter;
 };
 
-// A list of the parameter's named values: a fixed list for CPF_ALIAS_LIST or CPF_STRICT_ALIASES,
-// else an editable drop-down whose rows show the display names while its items hold the value
-// texts that picking a row puts into the edit field.
-class Tmox7zParamComboBox : public TmoxShellComboBox, public Imox7zParamControl {
-public:
-  Tmox7zParamComboBox(TmoxComponent *AOwner, TmoxParameterAliasPtr AParameter,
-                      TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged);
-  TmoxParameterPtr GetParameter() const override;
-  void LoadFromParameter() override;
-  void ApplyMetrics(TmoxShellUI &UI) override;
-  std::wstring GetItemText(int Index) const override;
-
-  static constexpr int MaxDropDownRows = 15;
-
-protected:
-  bool HasOwnItemText() const noexcept override { return true; }
-  void CreateParams(TmoxCreateParams &Params) override;
-  void Change() override;
-  void KeyPress(wchar_t &Key) override;
-
-private:
-  TmoxParameterAliasPtr FParameter;
-  TmoxNotifyEvent FOnParametersChanged, FOnValueChanged;
-  bool FUpdating = false;
-};
-
-// What the two text controls share: typed text committed as the parameter's value, a warning
-// beep and a light-red background for a refused value, and the reload when the focus leaves.
+// What the text controls share (edits, history edits and editable lists): typed text committed as
+// the parameter's value, a warning beep and a light-red background for a refused value (also for
+// text that is no number in a number field, which is not committed), and the reload when the focus
+// leaves. While the control's own change reloads the dialog, the control keeps the text being
+// typed and its caret.
 class Tmox7zParamTextCommit {
 protected:
   Tmox7zParamTextCommit(TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
@@ -109,6 +86,35 @@ protected:
   TmoxStringCommit FStringCommit;
   bool FUpdating = false;
   bool FChanging = false;
+};
+
+// A list of the parameter's named values: a fixed list for CPF_ALIAS_LIST or CPF_STRICT_ALIASES,
+// else an editable drop-down whose rows show the display names while its items hold the value
+// texts that picking a row puts into the edit field. The editable list commits its text as the
+// text controls do.
+class Tmox7zParamComboBox : public TmoxShellComboBox, public Imox7zParamControl, protected Tmox7zParamTextCommit {
+public:
+  Tmox7zParamComboBox(TmoxComponent *AOwner, TmoxParameterAliasPtr AParameter,
+                      TmoxNotifyEvent AOnParametersChanged, TmoxNotifyEvent AOnValueChanged);
+  TmoxParameterPtr GetParameter() const override { return FParameter; }
+  void LoadFromParameter() override;
+  void ApplyMetrics(TmoxShellUI &UI) override;
+  std::wstring GetItemText(int Index) const override;
+
+  static constexpr int MaxDropDownRows = 15;
+
+protected:
+  bool HasOwnItemText() const noexcept override { return true; }
+  void CreateParams(TmoxCreateParams &Params) override;
+  void Change() override;
+  void KeyPress(wchar_t &Key) override;
+  void DoExit() override;
+
+private:
+  bool IsFixedList() const noexcept { return GetStyle() == TmoxComboStyle::DropDownList; }
+  void LoadItems();
+
+  TmoxParameterAliasPtr FAliases;
 };
 
 // Background of an edit whose value was refused.

@@ -1,5 +1,6 @@
 #include "mox7zParamText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -74,8 +75,15 @@ TmoxPropVariant TextToValue(std::wstring_view text, VARTYPE type, TmoxStringComm
   }
 }
 
+bool TextIsValueOf(std::wstring_view text, VARTYPE type) noexcept {
+  if (type != VT_UI4 && type != VT_UI8) return true;
+  const std::wstring_view number = TrimBlanks(text);
+  return std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
 bool ParamKeyPasses(wchar_t key, VARTYPE type) noexcept {
-  if (static_cast<std::uint32_t>(key) < 0x14) return true;
+  constexpr wchar_t kPaste = 0x16, kCut = 0x18, kUndo = 0x1A;
+  if (static_cast<std::uint32_t>(key) < 0x14 || key == kPaste || key == kCut || key == kUndo) return true;
   if (type != VT_UI4 && type != VT_UI8) return true;
   return key >= L'0' && key <= L'9';
 }

@@ -34,8 +34,14 @@ enum class TmoxStringCommit {
 TmoxPropVariant TextToValue(std::wstring_view text, VARTYPE type,
                             TmoxStringCommit stringCommit = TmoxStringCommit::AsTyped);
 
+// Whether text can stand for a value of the type: any text is a string; a number is decimal
+// digits with blanks around them, or nothing (no value). Pasted words are no number: the controls
+// refuse them instead of committing 0.
+bool TextIsValueOf(std::wstring_view text, VARTYPE type) noexcept;
+
 // Whether a typed character reaches an edit of a parameter of the type: control characters
-// below 20 (hexadecimal 14) always do; number parameters take only the digits 0 to 9 besides.
+// below 20 (hexadecimal 14) and the editing shortcuts Ctrl+V, Ctrl+X and Ctrl+Z always do; number
+// parameters take only the digits 0 to 9 besides.
 bool ParamKeyPasses(wchar_t key, VARTYPE type) noexcept;
 
 // The display text of a name: a leading '@' (a fixed caption) is removed; a leading '#' is

@@ -101,15 +101,6 @@ bool IsWindowsXPOrLater() noexcept {
   return (v.Major == 5 && v.Minor != 0) || v.Major > 5;
 }
 
-// Sends Msg to every windowed child of Control, depth first.
-void SendToTree(TmoxWinControl *Control, UINT Msg) {
-  for (int i = 0; i < Control->GetControlCount(); ++i) {
-    TmoxWinControl *child = Control->GetControl(i);
-    if (HWND wnd = child->GetWindowHandle()) SendMessageW(wnd, Msg, 0, 0);
-    SendToTree(child, Msg);
-  }
-}
-
 // The first control below Control, in focus order, that can take the focus.
 TmoxWinControl *FirstFocusableChild(TmoxWinControl *Control) {
   for (int i = 0; i < Control->GetControlCount(); ++i) {
@@ -544,11 +535,25 @@ void TmoxShellBaseUIForm::ChangeDpi(int DpiY, int DpiX) {
 
 void TmoxShellBaseUIForm::UpdateUI() { ChangeDpi(0, 0); }
 
+template <class TStep>
+void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
+  ++FLayoutDepth;
+  try {
+    Step();
+  } catch (...) {
+    --FLayoutDepth;
+    throw;
+  }
+  if (--FLayoutDepth == 0) LayoutPassEnded();
+}
+
 void TmoxShellBaseUIForm::ApplyUI() {
-  GetFont().Assign(ShellUI().MessageFont);
-  UpdateMetrics();
-  ArrangeControls();
-  Invalidate();
+  RunLayoutPass([this] {
+    GetFont().Assign(ShellUI().MessageFont);
+    UpdateMetrics();
+    ArrangeControls();
+    Invalidate();
+  });
 }
 
 void TmoxShellBaseUIForm::AfterConstruction() {
@@ -579,7 +584,8 @@ void TmoxShellBaseUIForm::WndProc(TmoxMessage &Message) {
       ShellUI().ReloadFont();
       ThemeClose();
       ThemeOpen();
-      UpdateUI();
+      if (Message.Msg == WM_THEMECHANGED) ThemeChanged();
+      else UpdateUI();
       Invalidate();
       return;
   }
@@ -591,7 +597,7 @@ void TmoxShellBaseUIForm::Resize() {
   if (!CanArrange() || IsDestroying()) return;
   FInResize = true;
   try {
-    ArrangeControls();
+    RunLayoutPass([this] { ArrangeControls(); });
   } catch (...) {
     FInResize = false;
     throw;
@@ -761,6 +767,19 @@ void TmoxShellUIForm::EndBoundsBatch() {
   constraints.MinWidth = minimum.cx;
   constraints.MinHeight = minimum.cy;
   SetConstraints(constraints);
+  if (!InLayoutPass()) ProcessPendingDpiChanges();
+}
+
+void TmoxShellUIForm::LayoutPassEnded() {
+  if (!InBoundsBatch()) ProcessPendingDpiChanges();
+}
+
+void TmoxShellUIForm::ProcessPendingDpiChanges() {
+  if (!FDpiChanges.empty() && !FProcessingDpi && IsReady()) ProcessDpiChanges();
+}
+
+void TmoxShellUIForm::ThemeChanged() {
+  if (IsReady()) FitToWorkArea();
 }
 
 bool TmoxShellUIForm::GetWorkArea(RECT &WorkArea) const {
@@ -832,7 +851,7 @@ void TmoxShellUIForm::ProcessDpiChanges() {
   FProcessingDpi = false;
 }
 
-void TmoxShellUIForm::SendToChildren(UINT Msg) { SendToTree(this, Msg); }
+void TmoxShellUIForm::SendToChildren(UINT Msg) { SendToDescendants(Msg); }
 
 void TmoxShellUIForm::ApplyDpiChange(const TmoxShellDPIChangeRec &Change) {
   ThemeClose();
@@ -867,15 +886,20 @@ void TmoxShellUIForm::WndProc(TmoxMessage &Message) {
     case WM_NCCREATE:
       TmoxShellBaseUIForm::WndProc(Message);
       moxEnableNonClientDpiScaling(GetWindowHandle());
+      // The system itself tells the children of a per-monitor v2 window about DPI changes; what the
+      // window really got decides (an executable's manifest, or the thread's context in a library).
+      FPerMonitorV2 = IsWindowPerMonitorV2(GetWindowHandle());
       return;
     case WM_MOX_DPICHANGED:
       Message.Result = 0;
       FDpiChanged = true;
       if (!IsReady()) return;
       if (Message.WParam && Message.LParam) QueueDpiChange(Message.WParam, Message.LParam);
-      // A change that arrives while the queue is worked off (the window moved to another
-      // monitor by the change itself) waits its turn.
-      if (!FProcessingDpi) ProcessDpiChanges();
+      // A change that arrives while the queue is worked off (the window moved to another monitor
+      // by the change itself), inside a bounds batch (its end moved the window) or during a
+      // layout pass waits until they are over: applied at once, the outer step would then put
+      // back the size of the old DPI.
+      if (!InBoundsBatch() && !InLayoutPass()) ProcessPendingDpiChanges();
       return;
     case WM_MOX_GETDPISCALEDSIZE:
       DefaultHandler(Message);

@@ -193,6 +193,11 @@ protected:
   // Theme hooks, called as a pair (close first), except that window destruction only closes.
   virtual void ThemeClose() {}
   virtual void ThemeOpen() {}
+  // After a theme change (font reloaded, theme data opened again): lays the form out again.
+  virtual void ThemeChanged() { UpdateUI(); }
+  // The outermost layout pass (ApplyUI or the arrangement after a resize) has ended.
+  virtual void LayoutPassEnded() {}
+  bool InLayoutPass() const noexcept { return FLayoutDepth > 0; }
   virtual bool IsReady() const { return FConstructed; }
   virtual bool CanArrange() const { return !FInResize && IsReady(); }
 
@@ -202,7 +207,13 @@ protected:
   std::unique_ptr<TmoxShellActivationContext> FActivationContext;
   bool FConstructed = false;
   bool FInResize = false;
+  int FLayoutDepth = 0;
   std::unique_ptr<TmoxShellUI> FShellUI;
+
+private:
+  // Runs one layout step as part of a layout pass; LayoutPassEnded follows the outermost one.
+  template <class TStep>
+  void RunLayoutPass(TStep Step);
 };
 
 // One queued WM_DPICHANGED.
@@ -275,6 +286,9 @@ protected:
   void CreateParams(TmoxCreateParams &Params) override;
   void WndProc(TmoxMessage &Message) override;
   void ShowingChanged(bool Showing) override;
+  // A theme change fits the form into its work area again, as a display change does.
+  void ThemeChanged() override;
+  void LayoutPassEnded() override;
 
   TmoxDpiAwarenessContext FSavedDpiContext = nullptr;
   bool FPerMonitorV2 = false;
@@ -302,6 +316,8 @@ private:
   void SwitchThreadDpiAwareness() noexcept;
   void QueueDpiChange(WPARAM WParam, LPARAM LParam);
   void ProcessDpiChanges();
+  // Works off the queued DPI changes once no batch or layout pass is running any more.
+  void ProcessPendingDpiChanges();
   void ApplyDpiChange(const TmoxShellDPIChangeRec &Change);
   void SendToChildren(UINT Msg);
   void AttachOwner(HWND Wnd);

@@ -269,6 +269,16 @@ TmoxDpiAwarenessContext moxSetThreadDpiAwarenessContext(TmoxDpiAwarenessContext 
   return function ? function(Context) : nullptr;
 }
 
+bool IsWindowPerMonitorV2(HWND Wnd) noexcept {
+  const auto windowContext =
+      DpiTable().Get<TmoxDpiAwarenessContext(WINAPI *)(HWND)>(deGetWindowDpiAwarenessContext);
+  const auto equal = DpiTable().Get<BOOL(WINAPI *)(TmoxDpiAwarenessContext, TmoxDpiAwarenessContext)>(
+      deAreDpiAwarenessContextsEqual);
+  if (!windowContext || !equal) return false;
+  const TmoxDpiAwarenessContext context = windowContext(Wnd);
+  return context && equal(context, DpiAwarenessContextPerMonitorAwareV2());
+}
+
 UINT GetWindowDpi(HWND Wnd) noexcept {
   const auto function = DpiTable().Get<UINT(WINAPI *)(HWND)>(deGetDpiForWindow);
   return function ? function(Wnd) : LogPixelsY(Wnd);

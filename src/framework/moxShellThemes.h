@@ -59,6 +59,9 @@ inline TmoxDpiAwarenessContext DpiAwarenessContextPerMonitorAwareV2() noexcept {
 
 // SetThreadDpiAwarenessContext; nullptr (no previous context) when missing.
 TmoxDpiAwarenessContext moxSetThreadDpiAwarenessContext(TmoxDpiAwarenessContext Context) noexcept;
+// True when the window's DPI awareness context is per-monitor v2 (GetWindowDpiAwarenessContext and
+// AreDpiAwarenessContextsEqual); false when either function is missing.
+bool IsWindowPerMonitorV2(HWND Wnd) noexcept;
 // GetDpiForWindow; when missing, LOGPIXELSY of the window's device context, 96 when none can be had.
 UINT GetWindowDpi(HWND Wnd) noexcept;
 // GetDpiForSystem; when missing, LOGPIXELSY of the screen's device context, 96 when none can be had.

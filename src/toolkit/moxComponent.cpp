@@ -15,6 +15,12 @@ TmoxComponent::~TmoxComponent() {
   }
 }
 
+void FreeComponent(TmoxComponent *Component) noexcept {
+  if (!Component) return;
+  Component->BeforeDestruction();
+  delete Component;
+}
+
 bool TmoxComponent::IsDestroying() const noexcept {
   for (const TmoxComponent *c = this; c; c = c->FOwner)
     if (c->FDestroying) return true;
@@ -25,6 +31,6 @@ void TmoxComponent::DestroyComponents() noexcept {
   FDestroying = true;
   while (!FComponents.empty()) {
     TmoxComponent *last = FComponents.back();
-    delete last;  // removes itself from the list
+    FreeComponent(last);  // removes itself from the list
   }
 }

@@ -6,7 +6,7 @@
 //
 //   auto *box = new TmoxShellGroupBox(form);   // owned by the form
 //   auto *edit = new TmoxEdit(box);            // owned by the box, freed with it
-//   delete box;                                // frees edit, then box
+//   FreeComponent(box);                        // frees edit, then box
 #pragma once
 
 #include <cstddef>
@@ -28,7 +28,15 @@ public:
   // notifications that arrive while windows are torn down are then ignored.
   bool IsDestroying() const noexcept;
 
+  // Frees a component: BeforeDestruction runs on the whole object first, then the destructors, so
+  // what a class must do while its overrides still answer (a form destroying its window, whose
+  // last messages reach the form's own handlers) happens there. Owners free what they own this
+  // way; holders of forms use TmoxComponentDeleter.
+  friend void FreeComponent(TmoxComponent *Component) noexcept;
+
 protected:
+  // Runs before the destructors, while the object is whole; empty here.
+  virtual void BeforeDestruction() noexcept {}
   // Frees the owned components, the last created first. Destructors of window objects call it
   // while their window still exists, so an owned control is never left with a dead parent.
   void DestroyComponents() noexcept;
@@ -38,4 +46,10 @@ private:
   TmoxComponent *FOwner;
   std::vector<TmoxComponent *> FComponents;
   bool FDestroying = false;
+};
+
+void FreeComponent(TmoxComponent *Component) noexcept;
+
+struct TmoxComponentDeleter {
+  void operator()(TmoxComponent *Component) const noexcept { FreeComponent(Component); }
 };

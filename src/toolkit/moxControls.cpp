@@ -76,7 +76,7 @@ TmoxWinControl::~TmoxWinControl() {
   if (FHandle) DestroyWindow(FHandle);
   DetachHandle();
   if (FParent) FParent->RemoveControl(this);
-  if (FBrush) DeleteObject(FBrush);
+  ReleaseBrush();
 }
 
 TmoxWinControl *TmoxWinControl::FromHandle(HWND Wnd) noexcept {
@@ -134,6 +134,7 @@ void TmoxWinControl::CreateParams(TmoxCreateParams &Params) {
   if (FVisible && (FParent || IsShowing())) Params.Style |= WS_VISIBLE;
   if (!FEnabled) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
+  if (FGroupStart) Params.Style |= WS_GROUP;
 }
 
 void TmoxWinControl::CreateWnd() {
@@ -345,10 +346,7 @@ void TmoxWinControl::SetColor(TmoxColor Value) {
   FParentColor = false;
   if (Value == FColor) return;
   FColor = Value;
-  if (FBrush) {
-    DeleteObject(FBrush);
-    FBrush = nullptr;
-  }
+  ReleaseBrush();
   ColorChanged();
 }
 
@@ -389,10 +387,18 @@ void TmoxWinControl::FontChanged() {}
 
 void TmoxWinControl::SetTabStop(bool Value) {
   FTabStop = Value;
-  if (FHandle) {
-    LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
-    SetWindowLongPtrW(FHandle, GWL_STYLE, Value ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
-  }
+  SetStyleBit(WS_TABSTOP, Value);
+}
+
+void TmoxWinControl::SetGroupStart(bool Value) {
+  FGroupStart = Value;
+  SetStyleBit(WS_GROUP, Value);
+}
+
+void TmoxWinControl::SetStyleBit(DWORD Bit, bool Value) {
+  if (!FHandle) return;
+  const LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+  SetWindowLongPtrW(FHandle, GWL_STYLE, Value ? (style | Bit) : (style & ~static_cast<LONG_PTR>(Bit)));
 }
 
 bool TmoxWinControl::CanFocus() const noexcept {
@@ -413,6 +419,23 @@ void TmoxWinControl::Repaint() noexcept {
   if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+void TmoxWinControl::SendToDescendants(UINT Msg, WPARAM WParam, LPARAM LParam) const {
+  if (!FHandle) return;
+  struct TMessage {
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+  } message{Msg, WParam, LParam};
+  EnumChildWindows(
+      FHandle,
+      [](HWND Wnd, LPARAM Data) -> BOOL {
+        const auto *m = reinterpret_cast<const TMessage *>(Data);
+        SendMessageW(Wnd, m->Msg, m->WParam, m->LParam);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&message));
+}
+
 LRESULT TmoxWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   TmoxMessage message{Msg, WParam, LParam, 0};
   WndProc(message);
@@ -420,8 +443,14 @@ LRESULT TmoxWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 HBRUSH TmoxWinControl::GetBrush() {
+  if (FColor & clSystemColor) return GetSysColorBrush(static_cast<int>(FColor & 0xFF));
   if (!FBrush) FBrush = CreateSolidBrush(ColorToRGB(FColor));
   return FBrush;
+}
+
+void TmoxWinControl::ReleaseBrush() noexcept {
+  if (FBrush) DeleteObject(FBrush);
+  FBrush = nullptr;
 }
 
 LRESULT TmoxWinControl::ControlColor(HDC DC) {

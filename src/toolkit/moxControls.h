@@ -118,6 +118,9 @@ public:
   void SetParentFont(bool Value);
   bool GetTabStop() const noexcept { return FTabStop; }
   void SetTabStop(bool Value);
+  // The first control of a group (WS_GROUP): arrow keys move the focus within a group.
+  bool GetGroupStart() const noexcept { return FGroupStart; }
+  void SetGroupStart(bool Value);
 
   bool CanFocus() const noexcept;
   bool Focused() const noexcept;
@@ -127,6 +130,8 @@ public:
 
   // Sends a message to the object's own handler (no window needed).
   LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  // Sends a message to every window below this one (inner windows of system controls included).
+  void SendToDescendants(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
 
 protected:
   // Describes the window to create; subclasses add their class and styles after calling this.
@@ -146,7 +151,8 @@ protected:
   virtual void VisibleChanged();
   virtual void ChildAdded(TmoxWinControl *) {}
 
-  // The brush painting this control's background (its colour); valid until the colour changes.
+  // The brush painting this control's background (its colour); valid until the colour changes. A
+  // system colour gets the system's own brush, which follows the colour scheme.
   HBRUSH GetBrush();
   // For WM_CTLCOLOR*: text colour from the font, background from the colour.
   LRESULT ControlColor(HDC DC);
@@ -155,6 +161,8 @@ protected:
   static void HandleException() noexcept;
 
   bool IsRecreating() const noexcept { return FRecreating; }
+  // Keeps Value as the caption for the next window without reporting a change.
+  void KeepCaption(const std::wstring &Value) { FCaption = Value; }
   // Reads the window's position and size into the object (after the system changed them).
   void UpdateBoundsFromWindow();
 
@@ -165,6 +173,8 @@ private:
   bool ReflectNotification(TmoxMessage &Message);
   void ParentFontChanged();
   void ParentColorChanged();
+  void ReleaseBrush() noexcept;
+  void SetStyleBit(DWORD Bit, bool Value);
   void PlaceInZOrder();
   void InsertControl(TmoxWinControl *Child);
   void RemoveControl(TmoxWinControl *Child) noexcept;
@@ -181,11 +191,12 @@ private:
   bool FVisible = true;
   bool FEnabled = true;
   bool FTabStop = false;
+  bool FGroupStart = false;
   TmoxColor FColor = clBtnFace;
   bool FParentColor = true;
   TmoxFont FFont;
   bool FParentFont = true;
-  HBRUSH FBrush = nullptr;
+  HBRUSH FBrush = nullptr;  // owned only for a colour that is no system colour
   int FPendingClientWidth = -1, FPendingClientHeight = -1;
 };
 

@@ -33,6 +33,11 @@ TmoxForm::~TmoxForm() {
   DestroyComponents();
 }
 
+void TmoxForm::BeforeDestruction() noexcept {
+  MarkDestroying();
+  DestroyHandle();
+}
+
 void TmoxForm::SetBorderStyle(TmoxBorderStyle Value) {
   if (Value == FBorderStyle) return;
   FBorderStyle = Value;
@@ -64,6 +69,12 @@ void TmoxForm::CreateParams(TmoxCreateParams &Params) {
   if (Application().MainFormOnTaskBar && (Application().GetMainForm() == this || !Application().GetMainForm()))
     Params.ExStyle |= WS_EX_APPWINDOW;
   if (!GetEnabled()) Params.Style |= WS_DISABLED;
+}
+
+HWND TmoxForm::InitialFocusWindow() {
+  if (TmoxWinControl *control = InitialFocusControl(); control && control->CanFocus() && control->GetTabStop())
+    return control->GetWindowHandle();
+  return GetNextDlgTabItem(GetWindowHandle(), nullptr, FALSE);
 }
 
 void TmoxForm::VisibleChanged() { ShowingChanged(GetVisible()); }
@@ -119,12 +130,26 @@ void TmoxForm::WndProc(TmoxMessage &Message) {
         HWND focus = GetFocus();
         if (focus && IsChild(GetWindowHandle(), focus)) FSavedFocus = focus;
       } else {
-        HWND target = FSavedFocus && IsWindow(FSavedFocus) && IsChild(GetWindowHandle(), FSavedFocus)
-                          ? FSavedFocus
-                          : GetNextDlgTabItem(GetWindowHandle(), nullptr, FALSE);
+        HWND target = FSavedFocus && IsWindow(FSavedFocus) && IsChild(GetWindowHandle(), FSavedFocus) ? FSavedFocus
+                                                                                                      : InitialFocusWindow();
         if (target) ::SetFocus(target);
       }
       Message.Result = 0;
+      return;
+    case WM_COMMAND:
+      // Escape in the dialog keyboard (and the close command of automation) asks for IDCANCEL.
+      if (LOWORD(Message.WParam) == IDCANCEL && Message.LParam == 0) {
+        Close();
+        return;
+      }
+      break;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      // Colours and looks follow the scheme at once: the system controls are told as well (a
+      // top-level window passes WM_SYSCOLORCHANGE on), then everything is drawn again.
+      DefaultHandler(Message);
+      if (Message.Msg == WM_SYSCOLORCHANGE) SendToDescendants(Message.Msg, Message.WParam, Message.LParam);
+      RedrawWindow(GetWindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       return;
   }
   TmoxWinControl::WndProc(Message);
@@ -270,7 +295,7 @@ void TmoxApplication::Terminate() noexcept {
 
 void TmoxApplication::DestroyForms() noexcept {
   while (!FForms.empty()) {
-    std::unique_ptr<TmoxForm> form = std::move(FForms.back());
+    TmoxFormPtr<TmoxForm> form = std::move(FForms.back());
     FForms.pop_back();
     if (form.get() == FMainForm) FMainForm = nullptr;
   }

@@ -22,6 +22,10 @@
 
 #include "moxControls.h"
 
+// A form held alone, freed as its owner would free it (FreeComponent).
+template <class TForm>
+using TmoxFormPtr = std::unique_ptr<TForm, TmoxComponentDeleter>;
+
 enum class TmoxBorderStyle {
   Dialog,    // fixed size, caption and system menu
   Sizeable,  // resizable frame with minimise and maximise boxes
@@ -53,6 +57,12 @@ public:
   std::function<void()> OnResize;
 
 protected:
+  // The control that takes the keyboard focus when the form is first activated (null: the first
+  // tab stop); the focus order stays as built.
+  virtual TmoxWinControl *InitialFocusControl() { return nullptr; }
+  // The window is destroyed while the whole form exists, so a form's own handlers of its last
+  // messages (WM_NCDESTROY) run on delete; owned controls take no notifications meanwhile.
+  void BeforeDestruction() noexcept override;
   void CreateParams(TmoxCreateParams &Params) override;
   void WndProc(TmoxMessage &Message) override;
   void VisibleChanged() final;
@@ -63,6 +73,8 @@ protected:
 private:
   TmoxBorderStyle FBorderStyle = TmoxBorderStyle::Dialog;
   TmoxSizeConstraints FConstraints;
+  HWND InitialFocusWindow();
+
   HWND FSavedFocus = nullptr;
 };
 
@@ -101,7 +113,7 @@ public:
   // form created becomes the main form.
   template <class TForm, class... TArgs>
   TForm *CreateForm(TArgs &&...Args) {
-    std::unique_ptr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
+    TmoxFormPtr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
     form->AfterConstruction();
     TForm *result = form.get();
     FForms.push_back(std::move(form));
@@ -141,7 +153,7 @@ private:
   bool PreTranslate(MSG &Msg);
   static LRESULT CALLBACK UtilityProc(HWND, UINT, WPARAM, LPARAM) noexcept;
 
-  std::vector<std::unique_ptr<TmoxForm>> FForms;
+  std::vector<TmoxFormPtr<TmoxForm>> FForms;
   TmoxForm *FMainForm = nullptr;
   bool FTerminated = false;
   HWND FUtilityWindow = nullptr;
@@ -153,8 +165,8 @@ TmoxApplication &Application();
 // Constructs a form that is not kept by the application, running AfterConstruction after the
 // constructor; the caller owns it.
 template <class TForm, class... TArgs>
-std::unique_ptr<TForm> MakeForm(TArgs &&...Args) {
-  std::unique_ptr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
+TmoxFormPtr<TForm> MakeForm(TArgs &&...Args) {
+  TmoxFormPtr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
   form->AfterConstruction();
   return form;
 }

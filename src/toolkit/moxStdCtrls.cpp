@@ -277,7 +277,12 @@ void TmoxComboBox::CreateWnd() {
   for (const std::wstring &item : FItems) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   // Selecting no item clears the edit field, so the text is put back after the selection.
   SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
-  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) SetWindowTextW(wnd, text.c_str());
+  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) {
+    // Putting back the window's own text is no change: it reports none.
+    FPuttingBackText = true;
+    SetWindowTextW(wnd, text.c_str());
+    FPuttingBackText = false;
+  }
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   FEditWnd = nullptr;
@@ -296,8 +301,7 @@ void TmoxComboBox::DestroyWnd() {
   }
   const std::wstring text = GetCaption();
   TmoxWinControl::DestroyWnd();
-  // Keep the text for the next window without reporting a change.
-  TmoxWinControl::SetCaption(text);
+  KeepCaption(text);
 }
 
 LRESULT CALLBACK TmoxComboBox::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
@@ -461,7 +465,10 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
             Change();
           }
           break;
-        case CBN_EDITCHANGE: Change(); break;
+        case CBN_EDITCHANGE:
+          // The system reports a text put back into the inner edit as if it were typed.
+          if (!FPuttingBackText) Change();
+          break;
         case CBN_KILLFOCUS: DoExit(); break;
       }
       return;
@@ -469,6 +476,19 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
     case CN_CTLCOLORLISTBOX:
       Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
       return;
+    case WM_CTLCOLOREDIT:
+      // The editable styles' text is an inner edit that asks this window for its colours.
+      if (FEditWnd && reinterpret_cast<HWND>(Message.LParam) == FEditWnd) {
+        Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
+        return;
+      }
+      break;
+    case WM_SETTEXT:
+      if (FPuttingBackText) {
+        DefaultHandler(Message);
+        return;
+      }
+      break;
     case CN_DRAWITEM: {
       auto *item = reinterpret_cast<DRAWITEMSTRUCT *>(Message.LParam);
       TmoxCanvas canvas(item->hDC);

@@ -165,4 +165,5 @@ private:
   int FItemHeight = 16;
   int FUpdateCount = 0;
   HWND FEditWnd = nullptr;
+  bool FPuttingBackText = false;
 };

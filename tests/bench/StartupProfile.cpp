@@ -54,7 +54,7 @@ void OneRound() {
   steps.Mark("queued messages");
   form->UpdateUI();
   steps.Mark("one more UpdateUI (metrics and layout pass)");
-  delete form;
+  FreeComponent(form);
   root.reset();
   steps.Mark("destruction");
 }

@@ -199,6 +199,20 @@ TEST(ParamTextValues, TextToStringValues) {
   EXPECT_EQ(std::wstring(empty->bstrVal), L"");
 }
 
+TEST(ParamTextKeys, PastedTextIsANumberOnlyWhenItIsDigits) {
+  struct TCase {
+    const wchar_t *Text;
+    bool Number;
+  } cases[] = {{L"123", true},  {L"  42 ", true}, {L"", true},     {L"   ", true},
+               {L"abc", false}, {L"12a", false},  {L"-5", false},  {L"1 2", false},
+               {L"+7", false},  {L"0x10", false}, {L"\u0663", false}};
+  for (const TCase &c : cases) {
+    EXPECT_EQ(TextIsValueOf(c.Text, VT_UI4), c.Number) << testing::PrintToString(std::wstring(c.Text));
+    EXPECT_EQ(TextIsValueOf(c.Text, VT_UI8), c.Number) << testing::PrintToString(std::wstring(c.Text));
+    EXPECT_TRUE(TextIsValueOf(c.Text, VT_BSTR));
+  }
+}
+
 TEST(ParamTextKeys, NumberEditsTakeDigitsAndControlCharacters) {
   for (VARTYPE type : {VT_UI4, VT_UI8}) {
     EXPECT_TRUE(ParamKeyPasses(L'0', type));
@@ -206,7 +220,12 @@ TEST(ParamTextKeys, NumberEditsTakeDigitsAndControlCharacters) {
     EXPECT_TRUE(ParamKeyPasses(L'\b', type));  // backspace
     EXPECT_TRUE(ParamKeyPasses(0x13, type));
     EXPECT_FALSE(ParamKeyPasses(0x14, type));
-    EXPECT_FALSE(ParamKeyPasses(0x16, type));  // the paste shortcut
+    // The editing shortcuts: Ctrl+V, Ctrl+X, Ctrl+Z (Ctrl+C is below 0x14); what a paste brings
+    // is checked as a whole (TextIsValueOf).
+    EXPECT_TRUE(ParamKeyPasses(0x16, type));
+    EXPECT_TRUE(ParamKeyPasses(0x18, type));
+    EXPECT_TRUE(ParamKeyPasses(0x1A, type));
+    EXPECT_FALSE(ParamKeyPasses(0x17, type));
     EXPECT_FALSE(ParamKeyPasses(L'a', type));
     EXPECT_FALSE(ParamKeyPasses(L'-', type));
     EXPECT_FALSE(ParamKeyPasses(L' ', type));

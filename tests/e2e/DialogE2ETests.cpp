@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,43 @@ public:
     SendMessageW(Button, BM_CLICK, 0, 0);
   }
 
+  // The window with the keyboard focus in the program's thread.
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(FForm, nullptr), &info) ? info.hwndFocus : nullptr;
+  }
+  // A key pressed and released as the keyboard delivers it to the focused window: through the
+  // program's message loop, where the dialog keyboard sees it. ALT sends the Alt+letter of a
+  // mnemonic instead (VK being the letter).
+  void Press(UINT Vk, bool Alt = false) const {
+    HWND focus = Focus();
+    ASSERT_NE(focus, nullptr) << "no window of the program has the focus";
+    if (Alt) {
+      PostMessageW(focus, WM_SYSCHAR, towlower(static_cast<wint_t>(Vk)), 1 | (1 << 29));
+    } else {
+      PostMessageW(focus, WM_KEYDOWN, Vk, 1);
+      PostMessageW(focus, WM_KEYUP, Vk, static_cast<LPARAM>(0xC0000001u));
+    }
+  }
+  // Waits until the program's focus is WINDOW (posted keys are handled when its loop comes round).
+  bool WaitForFocus(HWND Window) const {
+    for (int i = 0; i < 300; ++i) {
+      if (Focus() == Window) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  bool WaitForOut(const std::wstring &Text) const {
+    for (int i = 0; i < 300; ++i) {
+      if (Out() == Text) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  bool WaitForExit(DWORD &Exit) const { return FProcess.WaitForExit(kExitMs, Exit); }
+  HWND OutEdit() const noexcept { return FOut; }
+
   // Closes the dialog as its close box does; the program must end by itself with exit code 0.
   void CloseAndExpectCleanExit() {
     ASSERT_NE(FForm, nullptr);
@@ -215,6 +253,48 @@ TEST_F(CompressDialogProgram, ModuleFormatShowsItsOwnStringAndBackTo7z) {
 
   Dialog->Pick(L"Format", L"7z");
   EXPECT_EQ(Dialog->Out(), kNormal);
+}
+
+// The keyboard of a Windows dialog: the focus starts on the first setting, Alt+letter reaches the
+// fixed captions' controls, arrow keys stay within a group, Escape closes.
+TEST_F(CompressDialogProgram, KeyboardWorksAsInAWindowsDialog) {
+  HWND format = Dialog->Control(L"Format");
+  EXPECT_TRUE(Dialog->WaitForFocus(format)) << "the dialog opens with the focus on \"Format\"";
+
+  // Every group starts a group of the dialog keyboard, and so does the bottom row.
+  HWND form = Dialog->Form();
+  for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const bool box = WindowClass(child) == L"TmoxShellGroupBox";
+    if (box) {
+      EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_GROUP) << Utf8(WindowText(child));
+      HWND first = GetWindow(child, GW_CHILD);
+      ASSERT_NE(first, nullptr);
+      EXPECT_TRUE(GetWindowLongW(first, GWL_STYLE) & WS_GROUP) << "first control of " << Utf8(WindowText(child));
+    } else if (ShownText(child) == L"Out parameters") {
+      EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_GROUP) << "the bottom row";
+    }
+  }
+
+  // Alt+R presses "Reset": the level chosen goes back to Normal.
+  Dialog->Pick(L"Compression level", L"Ultra");
+  ASSERT_EQ(Dialog->Out(), kUltra);
+  Dialog->Press('R', true);
+  EXPECT_TRUE(Dialog->WaitForOut(kNormal)) << Utf8(Dialog->Out());
+  HWND reset = FindDescendant(form, L"Button", L"Reset");
+  ASSERT_TRUE(Dialog->WaitForFocus(reset));
+  // Down from "Reset" goes round the bottom row, not into a group.
+  Dialog->Press(VK_DOWN);
+  Sleep(300);
+  EXPECT_EQ(GetParent(Dialog->Focus()), form) << "focus left the bottom row: " << Utf8(WindowText(Dialog->Focus()));
+  // Alt+P reaches the "Out parameters" edit.
+  Dialog->Press('P', true);
+  EXPECT_TRUE(Dialog->WaitForFocus(Dialog->OutEdit()));
+
+  // Escape closes the dialog, and the program ends.
+  Dialog->Press(VK_ESCAPE);
+  DWORD exit = 1;
+  ASSERT_TRUE(Dialog->WaitForExit(exit)) << "Escape did not close the dialog";
+  EXPECT_EQ(exit, 0u);
 }
 
 }  // namespace

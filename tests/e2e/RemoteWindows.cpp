@@ -153,10 +153,22 @@ std::vector<HWND> Descendants(HWND Parent) {
   return windows;
 }
 
+std::wstring ShownText(HWND Window) {
+  const std::wstring text = WindowText(Window);
+  const bool label = CompareStringOrdinal(WindowClass(Window).c_str(), -1, L"Static", -1, TRUE) == CSTR_EQUAL;
+  if (label && (GetWindowLongW(Window, GWL_STYLE) & SS_NOPREFIX)) return text;
+  std::wstring shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;  // "&x" shows x underlined, "&&" one '&'
+    shown += text[i];
+  }
+  return shown;
+}
+
 HWND FindDescendant(HWND Parent, const wchar_t *ClassName, const std::wstring &Text) {
   for (HWND window : Descendants(Parent))
     if (CompareStringOrdinal(WindowClass(window).c_str(), -1, ClassName, -1, TRUE) == CSTR_EQUAL &&
-        WindowText(window) == Text)
+        ShownText(window) == Text)
       return window;
   return nullptr;
 }

@@ -64,7 +64,10 @@ HWND WaitForProcessWindow(DWORD Pid, const wchar_t *Caption, DWORD TimeoutMs, co
 
 // Every window below PARENT, depth first in the order of the window list.
 std::vector<HWND> Descendants(HWND Parent);
-// The first window below PARENT of class CLASSNAME with text TEXT, or null.
+// The text a label or button shows: '&' mnemonic marks resolved, unless the label shows its text
+// literally (SS_NOPREFIX).
+std::wstring ShownText(HWND Window);
+// The first window below PARENT of class CLASSNAME showing TEXT, or null.
 HWND FindDescendant(HWND Parent, const wchar_t *ClassName, const std::wstring &Text);
 // The control created right after the STATIC label with text LABEL below PARENT, or null.
 HWND ControlAfterLabel(HWND Parent, const std::wstring &Label);

@@ -30,7 +30,7 @@ SIZE ScreenTextSize(HFONT Font, const wchar_t *Text) {
 }
 
 // A form of the toolkit (not a shell form) that parents the controls under test.
-std::unique_ptr<TmoxForm> HostForm() {
+TmoxFormPtr<TmoxForm> HostForm() {
   PumpMessages();
   auto form = MakeForm<TmoxForm>(nullptr);
   form->SetBounds(40, 40, 400, 300);

@@ -32,8 +32,10 @@ public:
   };
   std::function<SIZE(TmoxShellUI &)> Layout;
   std::function<void()> OnArrange;
+  std::function<void()> OnWindowMoved;
   std::vector<TPass> Passes;
   int WindowMoves = 0;
+  int *ThemeCloses = nullptr;  // counts ThemeClose calls when set
 
   using TmoxShellUIForm::FDpiChanges;
   using TmoxShellUIForm::IsReady;
@@ -50,8 +52,27 @@ protected:
     if (OnArrange) OnArrange();
   }
   void WndProc(TmoxMessage &Message) override {
-    if (Message.Msg == WM_WINDOWPOSCHANGED) ++WindowMoves;
+    if (Message.Msg == WM_WINDOWPOSCHANGED) {
+      ++WindowMoves;
+      if (OnWindowMoved) OnWindowMoved();
+    }
     TmoxShellUIForm::WndProc(Message);
+  }
+  void ThemeClose() override {
+    if (ThemeCloses) ++*ThemeCloses;
+  }
+};
+
+// A child window that counts the DPI notifications it is sent.
+class TDpiListener : public TmoxCustomControl {
+public:
+  using TmoxCustomControl::TmoxCustomControl;
+  int BeforeParent = 0;
+
+protected:
+  void WndProc(TmoxMessage &Message) override {
+    if (Message.Msg == WM_MOX_DPICHANGED_BEFOREPARENT) ++BeforeParent;
+    TmoxCustomControl::WndProc(Message);
   }
 };
 
@@ -161,6 +182,84 @@ TEST(ShellUIForm, DpiChangesArrivingDuringProcessingAreAppliedInOrder) {
   EXPECT_EQ(r.left, third.left + (third.right - third.left) / 2 - (r.right - r.left) / 2);
 }
 
+// The window size a layout of CLIENT gets with the frame of DPI.
+SIZE WindowSizeAt(HWND Wnd, SIZE Client, int Dpi) {
+  RECT r{0, 0, Client.cx, Client.cy};
+  moxAdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongW(Wnd, GWL_STYLE)), false,
+                              static_cast<DWORD>(GetWindowLongW(Wnd, GWL_EXSTYLE)), static_cast<UINT>(Dpi), true);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// A DPI change that arrives in the middle of a layout pass (Reset, a theme change) or of a bounds
+// batch (its end moved the window onto another monitor) is applied when they are over, so that
+// the outer step cannot put back the size of the old DPI.
+TEST(ShellUIForm, DpiChangeArrivingInsideALayoutPassOrABatchIsAppliedAfterIt) {
+  for (const bool inBatch : {false, true}) {
+    SCOPED_TRACE(inBatch ? "inside a bounds batch" : "inside a layout pass");
+    PumpMessages();
+    RECT suggested{100, 100, 700, 500};
+    bool armed = false, sent = false;
+    TProbeForm *probe = nullptr;
+    auto send = [&] {
+      if (!armed || sent) return;
+      sent = true;
+      SendMessageW(probe->GetHandle(), WM_MOX_DPICHANGED, DpiWParam(144), reinterpret_cast<LPARAM>(&suggested));
+    };
+    // The layout reads its size before the change arrives, as a real one reads its metrics first.
+    auto layout = [&](TmoxShellUI &ui) {
+      const SIZE size = FixedLayout(ui);
+      if (!inBatch) send();
+      return size;
+    };
+    auto form = MakeForm<TProbeForm>(layout);
+    probe = form.get();
+    if (inBatch) form->OnWindowMoved = send;
+    armed = true;
+    if (inBatch) {
+      form->BeginBoundsBatch();
+      form->SetBoundsLeft(form->GetLeft() + 10);
+      form->EndBoundsBatch();
+    } else {
+      form->UpdateUI();
+    }
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(form->FDpiChanges.empty());
+    EXPECT_EQ(form->ShellUI().DpiX, 144);
+    const SIZE expected = WindowSizeAt(form->GetHandle(), FixedLayout(form->ShellUI()), 144);
+    EXPECT_EQ(form->GetWidth(), expected.cx);
+    EXPECT_EQ(form->GetHeight(), expected.cy);
+  }
+}
+
+// A per-monitor v2 window's children hear of DPI changes from the system; the form tells them only
+// where its window is not (under wine, whose windows never are, the fake library stands for a
+// system whose windows are).
+TEST(ShellUIForm, OnlyAFormThatIsNotPerMonitorV2TellsItsChildrenOfADpiChange) {
+  for (const bool v2 : {false, true}) {
+    SCOPED_TRACE(v2 ? "per-monitor v2 window" : "per-monitor window");
+    PumpMessages();
+    if (v2) moxShellThemesTesting::LoadDpiTableFrom(L"moxFakeUxTheme.dll", L"moxNoSuchShcore.dll", L"moxNoSuchDwmapi.dll");
+    auto form = MakeForm<TProbeForm>(FixedLayout);
+    ASSERT_EQ(IsWindowPerMonitorV2(form->GetHandle()), v2);
+    auto *child = new TDpiListener(form.get());
+    child->SetParent(form.get());
+    RECT suggested{100, 100, 700, 500};
+    SendMessageW(form->GetHandle(), WM_MOX_DPICHANGED, DpiWParam(120), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(child->BeforeParent, v2 ? 0 : 1);
+    form.reset();
+    moxShellThemesTesting::ResetFunctionTables();
+  }
+}
+
+TEST(ShellUIForm, DeletingAFormRunsItsOwnWindowCleanup) {
+  PumpMessages();
+  int closes = 0;
+  auto form = MakeForm<TProbeForm>(FixedLayout);
+  form->ThemeCloses = &closes;
+  form.reset();
+  EXPECT_EQ(closes, 1) << "the form's WM_NCDESTROY handling (ThemeClose) did not run";
+}
+
 TEST(ShellUIForm, DpiChangeWithoutParametersOnlyMarksTheChange) {
   PumpMessages();
   auto form = MakeForm<TProbeForm>(FixedLayout);
@@ -192,6 +291,23 @@ TEST(ShellUIForm, TooWideFormShrinksItsSpacingUntilItFits) {
   GetWindowRect(form->GetHandle(), &r);
   EXPECT_GE(r.left, work.left);
   EXPECT_LE(r.right, work.right);
+}
+
+TEST(ShellUIForm, AThemeChangeKeepsAShrunkFormInsideTheWorkArea) {
+  PumpMessages();
+  const RECT work = PrimaryWorkArea();
+  const int workWidth = work.right - work.left;
+  int frameWidth = 0;
+  auto layout = [&](TmoxShellUI &ui) { return SIZE{workWidth - frameWidth + 3 - 2 * ui.ShrinkCount, 100}; };
+  {
+    auto probe = MakeForm<TProbeForm>(FixedLayout);
+    frameWidth = probe->GetWidth() - probe->GetClientWidth();
+  }
+  auto form = MakeForm<TProbeForm>(layout);
+  ASSERT_EQ(form->ShellUI().ShrinkCount, 2);
+  SendMessageW(form->GetHandle(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(form->ShellUI().ShrinkCount, 2);
+  EXPECT_EQ(form->GetWidth(), workWidth - 1);
 }
 
 TEST(ShellUIForm, FormThatNeverFitsShrinksSpacingThenFontAndStopsAtTenPixels) {

@@ -47,7 +47,7 @@ protected:
     Pump();
     Application().OnException = nullptr;
   }
-  std::unique_ptr<TTestForm> Form;
+  TmoxFormPtr<TTestForm> Form;
   std::vector<std::wstring> Errors;
 };
 
@@ -84,7 +84,7 @@ TEST_F(ToolkitTest, OwnersFreeWhatTheyOwnLastFirst) {
   HWND child = panel->GetControl(0)->GetHandle();
   ASSERT_TRUE(IsWindow(child));
 
-  delete panel;
+  FreeComponent(panel);
   EXPECT_EQ(freed, (std::vector<std::wstring>{L"third", L"second", L"first"}));
   EXPECT_FALSE(IsWindow(child));
 }

@@ -2,6 +2,7 @@
 // through the controls' windows, checked against the "Out parameters" text after each.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ public:
     this->FCategory = Category;
     this->FIndent = Indent;
   }
+  void SetMaximum(UINT32 N) { *this->FMaxValue = PropUI4(N); }
 };
 
 using TAliasParam = TDescribed<Tmox7zParameterAlias>;
@@ -36,7 +38,6 @@ using TAliasParam = TDescribed<Tmox7zParameterAlias>;
 class TParam : public TDescribed<Tmox7zParameter> {
 public:
   using TDescribed::TDescribed;
-  void SetMaximum(UINT32 N) { *FMaxValue = PropUI4(N); }
   void SetType(VARTYPE Type) { FVarType = Type; }
   bool SetValue(const PROPVARIANT &Value) override {
     LastSetType = Value.vt;
@@ -45,7 +46,53 @@ public:
   VARTYPE LastSetType = VT_ILLEGAL;
 };
 
+// An editable list whose every change may change other parameters (S_FALSE), as a module's may.
+class TRelatedAliasParam : public TAliasParam {
+public:
+  using TAliasParam::TAliasParam;
+  bool SetValue(const PROPVARIANT &Value) override {
+    ++Sets;
+    TAliasParam::SetValue(Value);
+    return false;
+  }
+  int Sets = 0;
+};
+
 constexpr UINT32 On = CPF_ACTIVE | CPF_ENABLED;
+
+// The colour of the brush a control's window gets for painting its background.
+COLORREF BrushColor(LRESULT Brush) {
+  LOGBRUSH lb{};
+  if (!GetObjectW(reinterpret_cast<HBRUSH>(Brush), sizeof lb, &lb)) return CLR_INVALID;
+  return lb.lbColor;
+}
+
+// The brush an edit gets from the window it asks (for a combo box's inner edit: the combo box).
+COLORREF EditBackground(HWND Edit) {
+  HDC dc = GetDC(Edit);
+  const LRESULT brush = SendMessageW(GetParent(Edit), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                     reinterpret_cast<LPARAM>(Edit));
+  ReleaseDC(Edit, dc);
+  return BrushColor(brush);
+}
+
+HWND InnerEdit(TmoxWinControl *Combo) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  return GetComboBoxInfo(Combo->GetHandle(), &info) ? info.hwndItem : nullptr;
+}
+
+// Puts TEXT on the clipboard, as another program's copy would.
+void CopyToClipboard(const std::wstring &Text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const size_t bytes = (Text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), Text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
 
 // The tree every control kind comes from; NUMBER receives its plain number edit's parameter.
 TmoxRef<TestSet> MakeTree(TParam *&number) {
@@ -112,7 +159,7 @@ protected:
     for (wchar_t key : Keys) SendMessageW(Edit, WM_CHAR, key, 1);
   }
 
-  std::unique_ptr<TDovorEdiForm> Form;
+  TmoxFormPtr<TDovorEdiForm> Form;
   std::vector<std::wstring> Errors;
 };
 
@@ -227,6 +274,142 @@ TEST_F(DialogWindowTest, UnsupportedTypeRefusesTheDialog) {
   } catch (const EOleSysError &e) {
     EXPECT_EQ(e.ErrorCode, E_NOTIMPL);
   }
+}
+
+TEST_F(DialogWindowTest, CreatingOrRecreatingWindowsCommitsNothing) {
+  auto set = CreateParameterSet<TestSet>();
+  auto *secret = CreateParameter<TParam>(*set, 1, L"Secret", L"k", VT_BSTR, CPF_ACTIVE);  // disabled
+  secret->SetValueStr(L"secret");
+  auto *padded = CreateParameter<TParam>(*set, 2, L"Padded", L"p", VT_BSTR, On);
+  padded->SetValueStr(L"  padded  ");
+  auto *kept = CreateParameter<TParam>(*set, 3, L"Kept", L"n", VT_UI4, On);
+  kept->SetValueUI4(7);
+  kept->SetMaximum(5);  // the value it holds would be refused if it were set again
+  for (TParam *p : {secret, padded, kept}) p->LastSetType = VT_ILLEGAL;
+  Open(TmoxParameterSetPtr(set->Interface()));
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "windows created" : "windows created again");
+    for (TParam *p : {secret, padded, kept}) EXPECT_EQ(p->LastSetType, VT_ILLEGAL) << "a value was set";
+    EXPECT_EQ(Out(), L"p=  padded   n=7");
+    EXPECT_EQ(Control(L"Kept")->GetColor(), clWindow);
+    EXPECT_EQ(Control(L"Padded")->GetCaption(), L"  padded  ");
+    for (int i = 0; i < Form->ParamControlCount(); ++i) Form->GetParamControl(i)->RecreateWnd();
+  }
+  PROPVARIANT value = secret->GetValue();
+  ASSERT_EQ(value.vt, VT_BSTR);
+  EXPECT_STREQ(value.bstrVal, L"secret");
+}
+
+TEST_F(DialogWindowTest, TypingIntoAnEditableListKeepsTheTextAndTheCaret) {
+  auto set = CreateParameterSet<TestSet>();
+  auto *threads = CreateParameter<TRelatedAliasParam>(*set, 1, L"Threads", L"mt", VT_UI4, On);
+  threads->AddAliasNumber(1);
+  threads->AddAliasNumber(2);
+  threads->SetValueUI4(1);
+  threads->Sets = 0;
+  Open(TmoxParameterSetPtr(set->Interface()));
+  HWND edit = InnerEdit(Control(L"Threads"));
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  Type(edit, L"123");
+  EXPECT_EQ(Control(L"Threads")->GetCaption(), L"123");
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 3u);
+  EXPECT_EQ(end, 3u);
+  EXPECT_EQ(Out(), L"mt=123");
+  EXPECT_EQ(threads->Sets, 3);
+}
+
+TEST_F(DialogWindowTest, ARefusedValueShowsInEveryTextControlAndPastedWordsAreRefused) {
+  auto set = CreateParameterSet<TestSet>();
+  auto *plain = CreateParameter<TParam>(*set, 1, L"Plain", L"a", VT_UI4, On | CPF_PLAIN_EDIT);
+  auto *history = CreateParameter<TParam>(*set, 2, L"History", L"b", VT_UI4, On);
+  auto *list = CreateParameter<TAliasParam>(*set, 3, L"List", L"c", VT_UI4, On);
+  list->AddAliasNumber(1);
+  for (TParam *p : {plain, history}) {
+    p->SetValueUI4(1);
+    p->SetMaximum(5);
+  }
+  list->SetValueUI4(1);
+  list->SetMaximum(5);
+  Open(TmoxParameterSetPtr(set->Interface()));
+  const COLORREF refused = ColorToRGB(clRefusedValue);
+
+  struct TCase {
+    const wchar_t *Caption;
+    HWND Edit;
+  } cases[] = {{L"Plain", Control(L"Plain")->GetHandle()},
+               {L"History", InnerEdit(Control(L"History"))},
+               {L"List", InnerEdit(Control(L"List"))}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.Caption)));
+    ASSERT_NE(c.Edit, nullptr);
+    EXPECT_EQ(EditBackground(c.Edit), GetSysColor(COLOR_WINDOW));
+    SetFocus(c.Edit);
+    SendMessageW(c.Edit, EM_SETSEL, 0, -1);
+    Type(c.Edit, L"9");  // above the maximum
+    EXPECT_EQ(EditBackground(c.Edit), refused);
+    EXPECT_EQ(Control(c.Caption)->GetCaption(), L"9");
+    Type(c.Edit, L"\b3");
+    EXPECT_EQ(EditBackground(c.Edit), GetSysColor(COLOR_WINDOW));
+
+    // Ctrl+V brings the clipboard's text: words are refused and the value stays 3.
+    const std::wstring before = Out();
+    CopyToClipboard(L"12ab");
+    SendMessageW(c.Edit, EM_SETSEL, 0, -1);
+    Type(c.Edit, L"\x16");
+    EXPECT_EQ(Control(c.Caption)->GetCaption(), L"12ab");
+    EXPECT_EQ(EditBackground(c.Edit), refused);
+    EXPECT_EQ(Out(), before);
+    // The context menu's paste of a number commits it.
+    CopyToClipboard(L"4");
+    SendMessageW(c.Edit, EM_SETSEL, 0, -1);
+    SendMessageW(c.Edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(EditBackground(c.Edit), GetSysColor(COLOR_WINDOW));
+    EXPECT_NE(Out().find(std::wstring(c.Caption) == L"Plain" ? L"a=4" : std::wstring(c.Caption) == L"History" ? L"b=4" : L"c=4"),
+              std::wstring::npos)
+        << testing::PrintToString(Out());
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DialogWindowTest, AModulesAmpersandIsShownAsACharacter) {
+  auto set = CreateParameterSet<TestSet>();
+  CreateParameter<TParam>(*set, 1, L"A&B", L"a", VT_UI4, On | CPF_PLAIN_EDIT);
+  CreateParameter<TParam>(*set, 2, L"C&D", L"c", VT_BOOL, On);
+  Open(TmoxParameterSetPtr(set->Interface()));
+  HWND label = Form->GetParamLabel(0)->GetHandle();
+  EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX);
+  EXPECT_EQ(Form->GetParamLabel(0)->GetCaption(), L"A&B:");
+  // A button has no such style: the '&' is doubled, and shows once.
+  EXPECT_EQ(Form->GetParamControl(1)->GetCaption(), L"C&&D");
+}
+
+TEST_F(DialogWindowTest, SystemColoursFollowTheSchemeAtOnce) {
+  TParam *number = nullptr;
+  auto tree = MakeTree(number);
+  Open(TmoxParameterSetPtr(tree->Interface()));
+  HWND edit = Control(L"Passes")->GetHandle();
+  ASSERT_EQ(EditBackground(edit), GetSysColor(COLOR_WINDOW));
+
+  // A high-contrast scheme: black windows, white text.
+  const int elements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+  const COLORREF saved[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)};
+  const COLORREF contrast[] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+  ASSERT_TRUE(SetSysColors(2, elements, contrast));
+  Application().ProcessMessages();
+  const COLORREF background = EditBackground(edit);
+  HDC dc = GetDC(edit);
+  SendMessageW(GetParent(edit), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit));
+  const COLORREF text = GetTextColor(dc);
+  ReleaseDC(edit, dc);
+  SetSysColors(2, elements, saved);
+  Application().ProcessMessages();
+  EXPECT_EQ(background, RGB(0, 0, 0));
+  EXPECT_EQ(text, RGB(255, 255, 255));
 }
 
 // QueryItem of a set that starts failing on demand, as a module's set may.
