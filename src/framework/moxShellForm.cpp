@@ -308,7 +308,7 @@ void TmoxShellUI::AlignLabelToEdit(TmoxWinControl *Label, TmoxWinControl *Contro
   }
   POINT origin{0, 0};  // the control's client origin in the label's parent
   MapWindowPoints(controlWnd, parentWnd, &origin, 1);
-  Label->SetTop(origin.y);
+  Label->SetTop(LabelTopForEdit(Control->GetTop(), origin.y - Control->GetTop()));
 }
 
 void TmoxShellUI::AlignLabelToComboBox(TmoxWinControl *Label, TmoxComboBox *ComboBox) {
@@ -317,13 +317,11 @@ void TmoxShellUI::AlignLabelToComboBox(TmoxWinControl *Label, TmoxComboBox *Comb
   else kind = ComboBox->GetStyle() == TmoxComboStyle::Simple ? CBS_SIMPLE
               : ComboBox->GetStyle() == TmoxComboStyle::DropDown ? CBS_DROPDOWN
                                                                    : CBS_DROPDOWNLIST;
-  int top = ComboBox->GetTop() + (ComboBox->GetHeight() - Label->GetHeight()) / 2;
-  if (kind != CBS_DROPDOWN && kind != CBS_DROPDOWNLIST) --top;
-  Label->SetTop(top);
+  Label->SetTop(LabelTopForComboBox(ComboBox->GetTop(), ComboBox->GetHeight(), Label->GetHeight(), kind));
 }
 
 void TmoxShellUI::CenterButtonOnEdit(TmoxWinControl *Edit, TmoxWinControl *Button) {
-  Button->SetTop(Edit->GetTop() + Edit->GetHeight() / 2 - Button->GetHeight() / 2);
+  Button->SetTop(ButtonTopForEdit(Edit->GetTop(), Edit->GetHeight(), Button->GetHeight()));
 }
 
 // --- TmoxShellEdit
