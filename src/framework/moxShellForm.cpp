@@ -22,22 +22,6 @@ constexpr int TMT_FONT_PROP = 210;
 // The system's check box bitmap: 4 columns by 3 rows of glyphs.
 constexpr WORD OBM_CHECKBOXES_ID = 32759;
 
-// A device context of a window (of the screen for no window), released at the end of the scope.
-class TWindowDC {
-public:
-  explicit TWindowDC(HWND Wnd) noexcept : FWnd(Wnd), FDC(GetDC(Wnd)) {}
-  ~TWindowDC() {
-    if (FDC) ReleaseDC(FWnd, FDC);
-  }
-  TWindowDC(const TWindowDC &) = delete;
-  TWindowDC &operator=(const TWindowDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HWND FWnd;
-  HDC FDC;
-};
-
 // A GDI object deleted at the end of the scope.
 template <class THandle>
 class TGdiObject {
@@ -92,7 +76,7 @@ SIZE CaptionSize(HDC DC, HFONT Font, const std::wstring &Text) noexcept {
 
 // The height of "qW" (a descender and a capital) in the font, on the window's device context.
 int TextLineHeight(HWND Wnd, HFONT Font) noexcept {
-  TWindowDC dc(Wnd);
+  TmoxWindowDC dc(Wnd);
   return MeasureText(dc.Get(), Font, L"qW").cy;
 }
 
@@ -212,7 +196,7 @@ void TmoxShellUI::AutoSizeButton(TmoxButton *Button) {
   bool measured = false;
   {
     TButtonTheme theme(wnd);
-    TWindowDC dc(wnd);
+    TmoxWindowDC dc(wnd);
     LOGFONTW themeFont{};
     if (theme.Get() && dc.Get() &&
         SUCCEEDED(moxGetThemeFont(theme.Get(), dc.Get(), BP_PUSHBUTTON_PART, PBS_NORMAL_STATE, TMT_FONT_PROP, &themeFont))) {
@@ -225,7 +209,7 @@ void TmoxShellUI::AutoSizeButton(TmoxButton *Button) {
     }
   }
   if (!measured) {
-    TWindowDC dc(wnd);
+    TmoxWindowDC dc(wnd);
     TmoxShellMetrics m;
     m.SetBaseUnits(FontLettersSize(dc.Get(), Button->GetFont().GetHandle()));
     base = m.BaseUnits;
@@ -268,7 +252,7 @@ void TmoxShellUI::AutoSizeCheckBox(TmoxCheckBox *CheckBox) {
   glyph = {std::max<LONG>(glyph.cx, scaledGlyph), std::max<LONG>(glyph.cy, scaledGlyph)};
   SIZE textSize{0, 0};
   bool measured = false;
-  TWindowDC dc(wnd);
+  TmoxWindowDC dc(wnd);
   {
     TButtonTheme theme(wnd);
     if (theme.Get() && dc.Get()) {
@@ -404,7 +388,7 @@ void TmoxShellGroupBox::CreateParams(TmoxCreateParams &Params) {
 RECT TmoxShellGroupBox::GetClientRect() {
   RECT r = TmoxCustomControl::GetClientRect();
   {
-    TWindowDC dc(GetWindowHandle());
+    TmoxWindowDC dc(GetWindowHandle());
     r.top += MeasureText(dc.Get(), GetFont().GetHandle(), L"0").cy;
   }
   const int inset = FCtl3D ? 2 : 1;

@@ -7,23 +7,8 @@
 
 namespace {
 
-// A device context of the screen for measuring before a window exists.
-class TScreenDC {
-public:
-  TScreenDC() noexcept : FDC(GetDC(nullptr)) {}
-  ~TScreenDC() {
-    if (FDC) ReleaseDC(nullptr, FDC);
-  }
-  TScreenDC(const TScreenDC &) = delete;
-  TScreenDC &operator=(const TScreenDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HDC FDC;
-};
-
 int FontTextHeight(HFONT Font) noexcept {
-  TScreenDC dc;
+  TmoxWindowDC dc;  // the screen's: measured before a window exists
   if (!dc.Get()) return 0;
   HGDIOBJ old = SelectObject(dc.Get(), Font);
   TEXTMETRICW tm{};
@@ -58,7 +43,7 @@ void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
 void TmoxLabel::AdjustSize() {
   std::wstring text = GetCaption();
   if (text.empty()) text = L" ";  // an empty label keeps a line's height
-  TScreenDC dc;
+  TmoxWindowDC dc;  // the screen's: measured before a window exists
   HDC measureDC = dc.Get();
   HGDIOBJ old = measureDC ? SelectObject(measureDC, GetFont().GetHandle()) : nullptr;
   RECT r{0, 0, 0, 0};
