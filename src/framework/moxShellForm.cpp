@@ -1,10 +1,12 @@
 #include "moxShellForm.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <string>
 
+#include "moxAccessible.h"
 #include "moxShellFormUtils.h"
 #include "mox7zUtils.h"
 
@@ -370,6 +372,13 @@ TmoxShellGroupBox::TmoxShellGroupBox(TmoxComponent *AOwner) : TmoxCustomControl(
 }
 
 TmoxShellGroupBox::~TmoxShellGroupBox() { CloseTheme(); }
+
+LONG TmoxShellGroupBox::GetAccessibleRole() noexcept { return ROLE_SYSTEM_GROUPING; }
+
+bool TmoxShellGroupBox::GetAccessibleName(std::wstring &Name) {
+  Name = MnemonicFreeText(GetCaption());  // the caption is drawn with its mnemonic underlined
+  return true;
+}
 
 void TmoxShellGroupBox::SetCtl3D(bool Value) {
   if (Value == FCtl3D) return;
