@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "moxShellMetrics.h"
+
 namespace {
 
+// The label sits as the form's metrics place labels beside edits and combo boxes.
 int LabelTopForRow(const TmoxLayoutRow &Row) noexcept {
-  if (Row.Kind == TmoxLayoutControlKind::Edit) return Row.Control.Top + Row.ControlClientTop;
-  // Drop-down and drop-down list combo boxes centre their label; the simple style sits a pixel higher.
-  const int centred = Row.Control.Top + (Row.Control.Height - Row.Label.Height) / 2;
-  return (Row.ComboStyle == 2 || Row.ComboStyle == 3) ? centred : centred - 1;
+  if (Row.Kind == TmoxLayoutControlKind::Edit)
+    return TmoxShellMetrics::LabelTopForEdit(Row.Control.Top, Row.ControlClientTop);
+  return TmoxShellMetrics::LabelTopForComboBox(Row.Control.Top, Row.Control.Height, Row.Label.Height, Row.ComboStyle);
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ void ArrangeDialog(TmoxDialogLayout &L, const TmoxDialogMetrics &M) {
   L.ClientHeight = y - M.UnrelatedSpacingY + M.DialogMarginY;
   L.ClientWidth = std::max(M.DialogMarginX + widest, L.OutEdit.Right()) + M.DialogMarginX;
 
-  L.ResetButton.Top = L.OutEdit.Top + L.OutEdit.Height / 2 - L.ResetButton.Height / 2;
+  L.ResetButton.Top = TmoxShellMetrics::ButtonTopForEdit(L.OutEdit.Top, L.OutEdit.Height, L.ResetButton.Height);
   L.ResetButton.Left = L.ClientWidth - M.DialogMarginX - L.ResetButton.Width;
   L.OutEdit.Width = L.ResetButton.Left - M.UnrelatedSpacingX - L.OutEdit.Left;
 }

@@ -1,10 +1,12 @@
 #include "moxShellForm.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <string>
 
+#include "moxAccessible.h"
 #include "moxShellFormUtils.h"
 #include "mox7zUtils.h"
 
@@ -21,22 +23,6 @@ constexpr int GBS_DISABLED_STATE = 2;
 constexpr int TMT_FONT_PROP = 210;
 // The system's check box bitmap: 4 columns by 3 rows of glyphs.
 constexpr WORD OBM_CHECKBOXES_ID = 32759;
-
-// A device context of a window (of the screen for no window), released at the end of the scope.
-class TWindowDC {
-public:
-  explicit TWindowDC(HWND Wnd) noexcept : FWnd(Wnd), FDC(GetDC(Wnd)) {}
-  ~TWindowDC() {
-    if (FDC) ReleaseDC(FWnd, FDC);
-  }
-  TWindowDC(const TWindowDC &) = delete;
-  TWindowDC &operator=(const TWindowDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HWND FWnd;
-  HDC FDC;
-};
 
 // A GDI object deleted at the end of the scope.
 template <class THandle>
@@ -92,7 +78,7 @@ SIZE CaptionSize(HDC DC, HFONT Font, const std::wstring &Text) noexcept {
 
 // The height of "qW" (a descender and a capital) in the font, on the window's device context.
 int TextLineHeight(HWND Wnd, HFONT Font) noexcept {
-  TWindowDC dc(Wnd);
+  TmoxWindowDC dc(Wnd);
   return MeasureText(dc.Get(), Font, L"qW").cy;
 }
 
@@ -203,7 +189,7 @@ void TmoxShellUI::AutoSizeButton(TmoxButton *Button) {
   bool measured = false;
   {
     TButtonTheme theme(wnd);
-    TWindowDC dc(wnd);
+    TmoxWindowDC dc(wnd);
     LOGFONTW themeFont{};
     if (theme.Get() && dc.Get() &&
         SUCCEEDED(moxGetThemeFont(theme.Get(), dc.Get(), BP_PUSHBUTTON_PART, PBS_NORMAL_STATE, TMT_FONT_PROP, &themeFont))) {
@@ -216,7 +202,7 @@ void TmoxShellUI::AutoSizeButton(TmoxButton *Button) {
     }
   }
   if (!measured) {
-    TWindowDC dc(wnd);
+    TmoxWindowDC dc(wnd);
     TmoxShellMetrics m;
     m.SetBaseUnits(FontLettersSize(dc.Get(), Button->GetFont().GetHandle()));
     base = m.BaseUnits;
@@ -259,7 +245,7 @@ void TmoxShellUI::AutoSizeCheckBox(TmoxCheckBox *CheckBox) {
   glyph = {std::max<LONG>(glyph.cx, scaledGlyph), std::max<LONG>(glyph.cy, scaledGlyph)};
   SIZE textSize{0, 0};
   bool measured = false;
-  TWindowDC dc(wnd);
+  TmoxWindowDC dc(wnd);
   {
     TButtonTheme theme(wnd);
     if (theme.Get() && dc.Get()) {
@@ -299,7 +285,7 @@ void TmoxShellUI::AlignLabelToEdit(TmoxWinControl *Label, TmoxWinControl *Contro
   }
   POINT origin{0, 0};  // the control's client origin in the label's parent
   MapWindowPoints(controlWnd, parentWnd, &origin, 1);
-  Label->SetTop(origin.y);
+  Label->SetTop(LabelTopForEdit(Control->GetTop(), origin.y - Control->GetTop()));
 }
 
 void TmoxShellUI::AlignLabelToComboBox(TmoxWinControl *Label, TmoxComboBox *ComboBox) {
@@ -308,13 +294,11 @@ void TmoxShellUI::AlignLabelToComboBox(TmoxWinControl *Label, TmoxComboBox *Comb
   else kind = ComboBox->GetStyle() == TmoxComboStyle::Simple ? CBS_SIMPLE
               : ComboBox->GetStyle() == TmoxComboStyle::DropDown ? CBS_DROPDOWN
                                                                    : CBS_DROPDOWNLIST;
-  int top = ComboBox->GetTop() + (ComboBox->GetHeight() - Label->GetHeight()) / 2;
-  if (kind != CBS_DROPDOWN && kind != CBS_DROPDOWNLIST) --top;
-  Label->SetTop(top);
+  Label->SetTop(LabelTopForComboBox(ComboBox->GetTop(), ComboBox->GetHeight(), Label->GetHeight(), kind));
 }
 
 void TmoxShellUI::CenterButtonOnEdit(TmoxWinControl *Edit, TmoxWinControl *Button) {
-  Button->SetTop(Edit->GetTop() + Edit->GetHeight() / 2 - Button->GetHeight() / 2);
+  Button->SetTop(ButtonTopForEdit(Edit->GetTop(), Edit->GetHeight(), Button->GetHeight()));
 }
 
 // --- TmoxShellEdit
@@ -380,6 +364,13 @@ TmoxShellGroupBox::TmoxShellGroupBox(TmoxComponent *AOwner) : TmoxCustomControl(
 
 TmoxShellGroupBox::~TmoxShellGroupBox() { CloseTheme(); }
 
+LONG TmoxShellGroupBox::GetAccessibleRole() noexcept { return ROLE_SYSTEM_GROUPING; }
+
+bool TmoxShellGroupBox::GetAccessibleName(std::wstring &Name) {
+  Name = MnemonicFreeText(GetCaption());  // the caption is drawn with its mnemonic underlined
+  return true;
+}
+
 void TmoxShellGroupBox::SetCtl3D(bool Value) {
   if (Value == FCtl3D) return;
   FCtl3D = Value;
@@ -397,7 +388,7 @@ void TmoxShellGroupBox::CreateParams(TmoxCreateParams &Params) {
 RECT TmoxShellGroupBox::GetClientRect() {
   RECT r = TmoxCustomControl::GetClientRect();
   {
-    TWindowDC dc(GetWindowHandle());
+    TmoxWindowDC dc(GetWindowHandle());
     r.top += MeasureText(dc.Get(), GetFont().GetHandle(), L"0").cy;
   }
   const int inset = FCtl3D ? 2 : 1;

@@ -138,7 +138,7 @@ protected:
 
 // A group box painted by us: themed when visual styles are on, the classic etched or flat frame
 // otherwise, its caption inset by the form's GroupBoxSideMargin. It parents the controls of its
-// group; Alt + its mnemonic focuses the first of them.
+// group; Alt + its mnemonic focuses the first of them. Screen readers meet it as a grouping.
 class TmoxShellGroupBox : public TmoxCustomControl {
 public:
   explicit TmoxShellGroupBox(TmoxComponent *AOwner);
@@ -149,6 +149,9 @@ public:
   bool GetCtl3D() const noexcept { return FCtl3D; }
   void SetCtl3D(bool Value);
   HTHEME GetTheme() const noexcept { return FTheme; }
+  // Accessibility clients meet it as a grouping named by its caption.
+  LONG GetAccessibleRole() noexcept override;
+  bool GetAccessibleName(std::wstring &Name) override;
 
 protected:
   void CreateParams(TmoxCreateParams &Params) override;

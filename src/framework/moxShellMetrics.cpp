@@ -74,3 +74,9 @@ void TmoxShellMetrics::ShrinkSpacing() noexcept {
 int TmoxShellMetrics::CharsToPixels(int N) const noexcept {
   return static_cast<int>(RoundHalfToEven(N * BaseUnitsExact.Width));
 }
+
+int TmoxShellMetrics::LabelTopForComboBox(int ComboTop, int ComboHeight, int LabelHeight, int ComboStyle) noexcept {
+  const int centred = ComboTop + (ComboHeight - LabelHeight) / 2;
+  constexpr int DropDown = 2, DropDownList = 3;
+  return ComboStyle == DropDown || ComboStyle == DropDownList ? centred : centred - 1;
+}

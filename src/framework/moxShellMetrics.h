@@ -86,6 +86,18 @@ public:
   // Takes a spacing step: every metric one pixel smaller.
   void ShrinkSpacing() noexcept;
 
+  // Where a label sits beside its control, and a button beside its edit (tops in the parent's
+  // coordinates). These rules are the form helpers' (TmoxShellUI) and any layout's over plain sizes.
+  // Level with the text: the top of the edit's client area (ClientTop: where it starts inside the edit).
+  static int LabelTopForEdit(int EditTop, int ClientTop) noexcept { return EditTop + ClientTop; }
+  // Centred on a drop-down (style 2) or drop-down list (3) combo box; for the simple style (1) and
+  // any other value one pixel higher.
+  static int LabelTopForComboBox(int ComboTop, int ComboHeight, int LabelHeight, int ComboStyle) noexcept;
+  // Centred on the edit.
+  static int ButtonTopForEdit(int EditTop, int EditHeight, int ButtonHeight) noexcept {
+    return EditTop + EditHeight / 2 - ButtonHeight / 2;
+  }
+
   // N average characters in pixels (exact base width, halves to even).
   int CharsToPixels(int N) const noexcept;
   // Dialog units in pixels from the integer base units, without shrinking.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "moxGraphics.h"
 #include "moxVersion.h"
 
 // The start of the image this code is linked into: the executable's, or a library's.
@@ -199,11 +200,8 @@ TmoxFunctionTable &DpiTable() {
 }
 
 UINT LogPixelsY(HWND Wnd) noexcept {
-  const HDC dc = GetDC(Wnd);
-  if (!dc) return 96;
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(Wnd, dc);
-  return static_cast<UINT>(dpi);
+  const TmoxWindowDC dc(Wnd);
+  return dc.Get() ? static_cast<UINT>(GetDeviceCaps(dc.Get(), LOGPIXELSY)) : 96;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "moxAccessible.h"
 #include "moxForms.h"
 
 namespace {
@@ -235,6 +236,13 @@ void TmoxWinControl::PlaceInZOrder() {
     if (sibling->FHandle) after = sibling->FHandle;
   }
   SetWindowPos(FHandle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+TmoxWinControl *TmoxWinControl::GetPreviousSibling() const noexcept {
+  if (!FParent) return nullptr;
+  const auto &siblings = FParent->FControls;
+  const auto it = std::find(siblings.begin(), siblings.end(), this);
+  return it == siblings.end() || it == siblings.begin() ? nullptr : *(it - 1);
 }
 
 void TmoxWinControl::UpdateBoundsFromWindow() {
@@ -506,6 +514,9 @@ void TmoxWinControl::WndProc(TmoxMessage &Message) {
       DefaultHandler(Message);
       TextChanged();
       return;
+    case WM_GETOBJECT:
+      if ((Message.Result = AnswerAccessibleClient(FHandle, Message.WParam, Message.LParam)) != 0) return;
+      break;
     default:
       if (IsColorMessage(Message.Msg) && ReflectNotification(Message)) return;
   }

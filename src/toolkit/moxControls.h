@@ -133,6 +133,18 @@ public:
   // Sends a message to every window below this one (inner windows of system controls included).
   void SendToDescendants(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
 
+  // What accessibility clients are told of the control where the system's own description is not
+  // what the user sees (moxAccessible): a role (ROLE_SYSTEM_*; 0 for the system's) and a name
+  // (false for the system's).
+  virtual LONG GetAccessibleRole() noexcept { return 0; }
+  virtual bool GetAccessibleName(std::wstring &Name) {
+    (void)Name;
+    return false;
+  }
+  // The control just before this one in its parent's list (the order of creation and of the
+  // focus), or null.
+  TmoxWinControl *GetPreviousSibling() const noexcept;
+
 protected:
   // Describes the window to create; subclasses add their class and styles after calling this.
   virtual void CreateParams(TmoxCreateParams &Params);

@@ -5,6 +5,7 @@
 //   TmoxCanvas canvas(dc);               // every object it selects is put back when it ends
 //   canvas.SetFont(font);
 //   canvas.FrameRect(rect, ColorToRGB(clBtnShadow));
+//   TmoxWindowDC screen;                 // the screen's device context until the scope ends
 #pragma once
 
 #include <windows.h>
@@ -98,6 +99,23 @@ private:
   TmoxFont FFont;  // keeps the selected font's handle alive
   HBRUSH FBrush = nullptr;
   bool FBrushClear = false;
+};
+
+// The device context of a window (of the screen for no window), released at the end of the scope;
+// Get() is 0 when none could be had.
+class TmoxWindowDC {
+public:
+  explicit TmoxWindowDC(HWND AWnd = nullptr) noexcept : FWnd(AWnd), FDC(GetDC(AWnd)) {}
+  ~TmoxWindowDC() {
+    if (FDC) ReleaseDC(FWnd, FDC);
+  }
+  TmoxWindowDC(const TmoxWindowDC &) = delete;
+  TmoxWindowDC &operator=(const TmoxWindowDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+private:
+  HWND FWnd;
+  HDC FDC;
 };
 
 // Measures Text in AFont on the device context; 0 x 0 when nothing can be measured.

@@ -5,25 +5,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "moxAccessible.h"
+
 namespace {
 
-// A device context of the screen for measuring before a window exists.
-class TScreenDC {
-public:
-  TScreenDC() noexcept : FDC(GetDC(nullptr)) {}
-  ~TScreenDC() {
-    if (FDC) ReleaseDC(nullptr, FDC);
-  }
-  TScreenDC(const TScreenDC &) = delete;
-  TScreenDC &operator=(const TScreenDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HDC FDC;
-};
-
 int FontTextHeight(HFONT Font) noexcept {
-  TScreenDC dc;
+  TmoxWindowDC dc;  // the screen's: measured before a window exists
   if (!dc.Get()) return 0;
   HGDIOBJ old = SelectObject(dc.Get(), Font);
   TEXTMETRICW tm{};
@@ -33,6 +20,14 @@ int FontTextHeight(HFONT Font) noexcept {
 }
 
 constexpr UINT_PTR ComboEditSubclassId = 2;
+
+// A text field's name: what the label just before it shows (false when no label is there).
+bool NameFromPrecedingLabel(const TmoxWinControl &Control, std::wstring &Name) {
+  const auto *label = dynamic_cast<const TmoxLabel *>(Control.GetPreviousSibling());
+  if (!label) return false;
+  Name = label->GetShownText();
+  return true;
+}
 
 }  // namespace
 
@@ -58,7 +53,7 @@ void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
 void TmoxLabel::AdjustSize() {
   std::wstring text = GetCaption();
   if (text.empty()) text = L" ";  // an empty label keeps a line's height
-  TScreenDC dc;
+  TmoxWindowDC dc;  // the screen's: measured before a window exists
   HDC measureDC = dc.Get();
   HGDIOBJ old = measureDC ? SelectObject(measureDC, GetFont().GetHandle()) : nullptr;
   RECT r{0, 0, 0, 0};
@@ -67,6 +62,15 @@ void TmoxLabel::AdjustSize() {
               DT_CALCRECT | DT_SINGLELINE | DT_LEFT | (FShowAccelChar ? 0 : DT_NOPREFIX));
   if (old) SelectObject(measureDC, old);
   SetBounds(GetLeft(), GetTop(), r.right - r.left, r.bottom - r.top);
+}
+
+std::wstring TmoxLabel::GetShownText() const {
+  return FShowAccelChar ? MnemonicFreeText(GetCaption()) : GetCaption();
+}
+
+bool TmoxLabel::GetAccessibleName(std::wstring &Name) {
+  Name = GetShownText();
+  return true;
 }
 
 void TmoxLabel::WndProc(TmoxMessage &Message) {
@@ -121,6 +125,8 @@ int TmoxEdit::GetSelLength() {
     SendMessageW(GetWindowHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   return static_cast<int>(end - start);
 }
+
+bool TmoxEdit::GetAccessibleName(std::wstring &Name) { return NameFromPrecedingLabel(*this, Name); }
 
 void TmoxEdit::SetSel(int Start, int Length) {
   SendMessageW(GetHandle(), EM_SETSEL, static_cast<WPARAM>(Start), Length < 0 ? -1 : Start + Length);
@@ -205,6 +211,11 @@ void TmoxCheckBox::CreateParams(TmoxCreateParams &Params) {
   Params.Style |= BS_AUTOCHECKBOX;
 }
 
+bool TmoxCheckBox::GetAccessibleName(std::wstring &Name) {
+  Name = MnemonicFreeText(GetCaption());
+  return true;
+}
+
 bool TmoxCheckBox::GetChecked() const noexcept {
   if (HWND wnd = GetWindowHandle()) return SendMessageW(wnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
   return FChecked;
@@ -250,6 +261,8 @@ TmoxComboBox::TmoxComboBox(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {
   SetColor(clWindow);
   SetBounds(0, 0, 145, 21);
 }
+
+bool TmoxComboBox::GetAccessibleName(std::wstring &Name) { return NameFromPrecedingLabel(*this, Name); }
 
 void TmoxComboBox::SetStyle(TmoxComboStyle Value) {
   if (Value == FStyle) return;

@@ -25,6 +25,9 @@ public:
   void SetShowAccelChar(bool Value);
   // Sizes the label to its caption in its font.
   void AdjustSize();
+  // The caption as the label shows it (without the mnemonic's mark when it shows one).
+  std::wstring GetShownText() const;
+  bool GetAccessibleName(std::wstring &Name) override;
 
 protected:
   void CreateParams(TmoxCreateParams &Params) override;
@@ -50,6 +53,8 @@ public:
   int GetSelLength();
   void SetSel(int Start, int Length);
   void SelectAll() { SetSel(0, -1); }
+  // Named by the label just before it, whose mnemonic focuses it.
+  bool GetAccessibleName(std::wstring &Name) override;
 
   std::function<void()> OnChange;
   // Receives every typed character; setting it to 0 drops the character.
@@ -86,6 +91,8 @@ public:
   bool GetChecked() const noexcept;
   // Changing the check mark from code does not click.
   void SetChecked(bool Value);
+  // Named by its caption as it shows it.
+  bool GetAccessibleName(std::wstring &Name) override;
   std::function<void()> OnClick;
 
 protected:
@@ -110,6 +117,8 @@ public:
 
   TmoxComboStyle GetStyle() const noexcept { return FStyle; }
   void SetStyle(TmoxComboStyle Value);  // re-creates the window
+  // Named by the label just before it, whose mnemonic focuses it.
+  bool GetAccessibleName(std::wstring &Name) override;
 
   int GetItemCount() const noexcept { return static_cast<int>(FItems.size()); }
   const std::wstring &GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }

@@ -8,6 +8,8 @@
 #include "ShellTestSupport.h"
 #include "moxShellForm.h"
 
+#include <oleacc.h>
+
 using namespace moxShellTests;
 
 namespace {
@@ -433,6 +435,62 @@ TEST(ShellGroupBox, MnemonicFocusesTheFirstControl) {
   EXPECT_EQ(box->Perform(CM_DIALOGCHAR, L'x'), 0);
   EXPECT_EQ(box->Perform(CM_DIALOGCHAR, L'o'), 1);
   EXPECT_TRUE(edit->Focused());
+}
+
+// Screen readers meet the group box as a grouping named by its caption, and the controls inside
+// it by what they show: a text field by the label before it (as that label shows it), a check box
+// by its caption. A plain button keeps the system's own description.
+TEST(ShellGroupBox, ScreenReadersMeetAGroupingAndControlsNamedByTheirLabels) {
+  auto form = HostForm();
+  auto *box = new TmoxShellGroupBox(form.get());
+  box->SetParent(form.get());
+  box->SetCaption(L"&Compression");
+  auto add = [&](TmoxWinControl *control, const wchar_t *caption) {
+    control->SetParent(box);
+    if (caption) control->SetCaption(caption);
+    return control;
+  };
+  add(new TmoxLabel(box), L"Compression &level:");
+  auto *level = static_cast<TmoxComboBox *>(add(new TmoxComboBox(box), nullptr));
+  level->SetStyle(TmoxComboStyle::DropDownList);
+  auto *literal = static_cast<TmoxLabel *>(add(new TmoxLabel(box), L"R&D notes:"));
+  literal->SetShowAccelChar(false);  // shows the '&'
+  auto *notes = add(new TmoxShellEdit(box), nullptr);
+  auto *history = add(new TmoxShellComboBox(box), nullptr);  // no label just before it
+  auto *solid = add(new TmoxCheckBox(box), L"&Solid && fast");
+  auto *button = add(new TmoxButton(box), L"&Reset");
+  form->Show();
+  PumpMessages();
+
+  const TAccessibleClient group = DescribeAccessible(box->GetHandle());
+  ASSERT_TRUE(group.Found);
+  EXPECT_EQ(group.Role, ROLE_SYSTEM_GROUPING);
+  EXPECT_EQ(group.Name, L"Compression");
+  EXPECT_EQ(group.Window, box->GetHandle());
+  EXPECT_GE(group.ChildCount, 1);  // the system's answer for the children
+
+  EXPECT_NE(group.SystemRole, ROLE_SYSTEM_GROUPING);  // what the window class alone would give
+
+  // The controls keep the roles the system gives them (which differ between systems).
+  struct Case {
+    TmoxWinControl *Control;
+    const wchar_t *Name;
+  } cases[] = {
+      {level, L"Compression level:"},
+      {notes, L"R&D notes:"},
+      {solid, L"Solid & fast"},
+      {button, L"Reset"},
+  };
+  for (const Case &c : cases) {
+    const TAccessibleClient client = DescribeAccessible(c.Control->GetHandle());
+    ASSERT_TRUE(client.Found) << testing::PrintToString(std::wstring(c.Name));
+    EXPECT_EQ(client.Name, c.Name);
+    EXPECT_TRUE(client.HasName) << testing::PrintToString(std::wstring(c.Name));
+    EXPECT_EQ(client.Role, client.SystemRole) << testing::PrintToString(std::wstring(c.Name));
+    EXPECT_NE(client.Role, 0) << testing::PrintToString(std::wstring(c.Name));
+  }
+  EXPECT_NE(DescribeAccessible(history->GetHandle()).Name, L"R&D notes:");
+  EXPECT_EQ(DescribeAccessible(literal->GetHandle()).Name, L"R&D notes:");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -270,6 +271,24 @@ TEST(ShellUIForm, DpiChangeWithoutParametersOnlyMarksTheChange) {
 
 // The tests below fit forms into the work area of the screen they run on; ctest runs them on a
 // 640 x 480 screen as well (framework_tests_small_screen).
+
+// MOX_TEST_SCREEN (WIDTHxHEIGHT) names the screen a run was given: the programs must see that one,
+// not the desktop of a wine server that another display left running.
+TEST(ShellUIForm, RunsOnTheScreenItWasGiven) {
+  wchar_t wanted[32] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"MOX_TEST_SCREEN", wanted, 32);
+  if (length == 0) GTEST_SKIP() << "MOX_TEST_SCREEN is not set";
+  ASSERT_LT(length, 32u) << "MOX_TEST_SCREEN is too long";
+  int width = 0, height = 0;
+  ASSERT_EQ(swscanf(wanted, L"%dx%d", &width, &height), 2) << "MOX_TEST_SCREEN is not WIDTHxHEIGHT: " << wanted;
+  PumpMessages();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
+  const RECT work = PrimaryWorkArea();
+  EXPECT_LE(work.right - work.left, width);
+  EXPECT_LE(work.bottom - work.top, height);
+}
+
 TEST(ShellUIForm, TooWideFormShrinksItsSpacingUntilItFits) {
   PumpMessages();
   const RECT work = PrimaryWorkArea();

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include <oleacc.h>
+
 namespace moxShellTests {
 
 void PumpMessages() {
@@ -103,6 +105,47 @@ std::wstring ProgramFolder() {
     path.resize(path.size() * 2);
   }
   return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+static VARIANT Self() {
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  return self;
+}
+
+static long RoleOf(IAccessible *Object) {
+  VARIANT role;
+  VariantInit(&role);
+  const long result = SUCCEEDED(Object->get_accRole(Self(), &role)) && role.vt == VT_I4 ? role.lVal : 0;
+  VariantClear(&role);
+  return result;
+}
+
+TAccessibleClient DescribeAccessible(HWND Wnd) {
+  TAccessibleClient result;
+  IAccessible *object = nullptr;
+  if (SUCCEEDED(CreateStdAccessibleObject(Wnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void **>(&object))) &&
+      object) {
+    result.SystemRole = RoleOf(object);
+    object->Release();
+    object = nullptr;
+  }
+  if (FAILED(AccessibleObjectFromWindow(Wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                        reinterpret_cast<void **>(&object))) ||
+      !object)
+    return result;
+  result.Found = true;
+  result.Role = RoleOf(object);
+  BSTR name = nullptr;
+  result.HasName = object->get_accName(Self(), &name) == S_OK;
+  if (name) result.Name.assign(name, SysStringLen(name));
+  SysFreeString(name);
+  object->get_accChildCount(&result.ChildCount);
+  WindowFromAccessibleObject(object, &result.Window);
+  object->Release();
+  return result;
 }
 
 }  // namespace moxShellTests

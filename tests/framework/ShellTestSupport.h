@@ -32,4 +32,17 @@ TCapture CaptureWindow(HWND Wnd, bool WithFrame);
 // The folder of the test program (the build tree).
 std::wstring ProgramFolder();
 
+// What a screen reader learns of a window's client object (AccessibleObjectFromWindow), as seen
+// from inside the process; Found is false when no object was had.
+struct TAccessibleClient {
+  bool Found = false;
+  long Role = 0;             // ROLE_SYSTEM_*; 0 when get_accRole gave no number
+  std::wstring Name;
+  bool HasName = false;      // get_accName gave S_OK
+  long SystemRole = 0;       // the role the system's own object of the window gives
+  long ChildCount = -1;
+  HWND Window = nullptr;     // WindowFromAccessibleObject
+};
+TAccessibleClient DescribeAccessible(HWND Wnd);
+
 }  // namespace moxShellTests

@@ -151,3 +151,28 @@ TEST(ShellMetrics, ShrinkSequenceTakesSpacingThenFontUntilTenPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placement rules of labels and buttons, as the form helpers and the dialog layout use them.
+TEST(ShellMetricsPlacement, LabelsSitLevelWithTheirControlsText) {
+  struct Case {
+    const char *What;
+    int ComboTop, ComboHeight, LabelHeight, Style, Expected;
+  } cases[] = {
+      {"drop-down: centred", 40, 23, 15, 2, 44},
+      {"drop-down list: centred", 40, 23, 15, 3, 44},
+      {"an odd difference leaves the spare pixel below", 40, 22, 15, 2, 43},
+      {"simple: a pixel higher", 40, 23, 15, 1, 43},
+      {"no known style: as simple", 40, 23, 15, 0, 43},
+      {"label taller than the combo box", 40, 13, 15, 2, 39},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TmoxShellMetrics::LabelTopForComboBox(c.ComboTop, c.ComboHeight, c.LabelHeight, c.Style), c.Expected)
+        << c.What;
+  EXPECT_EQ(TmoxShellMetrics::LabelTopForEdit(40, 2), 42);  // the edit's client area starts 2 pixels in
+  EXPECT_EQ(TmoxShellMetrics::ButtonTopForEdit(100, 21, 23), 99);
+  EXPECT_EQ(TmoxShellMetrics::ButtonTopForEdit(100, 21, 14), 103);
+}
+
+}  // namespace

@@ -11,7 +11,11 @@
 #include "../../params/TestParameters.h"
 #include "FixtureFolder.h"
 #include "RidavEROZiviziForm.h"
+#include "ShellTestSupport.h"
+#include "moxAccessible.h"
 #include "moxFormats.h"
+
+#include <oleacc.h>
 
 namespace {
 
@@ -213,6 +217,37 @@ TEST_F(DialogWindowTest, TreeGivesOneGroupPerCategoryAndOneControlPerVisiblePara
   EXPECT_EQ(labelLeft[L"Last:"], ui.GroupBoxSideMargin + 10 * ui.DialogMarginX);
   // Hidden parameters write their keys; disabled ones do not.
   EXPECT_EQ(Out(), L"x=1 d=1048576 n=7 c=hi he=False sw=False l=0 h=3 m=0 t=0");
+}
+
+// A screen reader meets each group box as a grouping named by its caption and each control named
+// by its label as the label shows it (a check box by its own caption).
+TEST_F(DialogWindowTest, ScreenReadersMeetGroupsByCaptionAndControlsByLabel) {
+  TParam *number = nullptr;
+  auto tree = MakeTree(number);
+  Open(TmoxParameterSetPtr(tree->Interface()));
+
+  for (int i = 0; i < Form->GroupBoxCount(); ++i) {
+    const moxShellTests::TAccessibleClient group = moxShellTests::DescribeAccessible(Form->GetGroupBox(i)->GetHandle());
+    EXPECT_EQ(group.Role, ROLE_SYSTEM_GROUPING) << i;
+    EXPECT_EQ(group.Name, Form->GetGroupBox(i)->GetCaption()) << i;
+  }
+  EXPECT_EQ(moxShellTests::DescribeAccessible(Form->GetGroupBox(0)->GetHandle()).Name, L"Compression");
+  for (int i = 0; i < Form->ParamControlCount(); ++i) {
+    TmoxWinControl *control = Form->GetParamControl(i);
+    const bool checkBox = dynamic_cast<Tmox7zParamCheckBox *>(control) != nullptr;
+    const std::wstring shown = checkBox ? MnemonicFreeText(control->GetCaption()) : Form->GetParamLabel(i)->GetShownText();
+    const moxShellTests::TAccessibleClient client = moxShellTests::DescribeAccessible(control->GetHandle());
+    EXPECT_EQ(client.Name, shown) << i;
+    EXPECT_EQ(client.Role, client.SystemRole) << i;
+  }
+  using moxShellTests::DescribeAccessible;
+  EXPECT_EQ(DescribeAccessible(Control(L"Level")->GetHandle()).Name, L"Level:");            // a fixed list
+  EXPECT_EQ(DescribeAccessible(Control(L"Dictionary")->GetHandle()).Name, L"Dictionary:");  // an editable one
+  EXPECT_EQ(DescribeAccessible(Control(L"Passes")->GetHandle()).Name, L"Passes:");          // a number edit
+  EXPECT_EQ(DescribeAccessible(Control(L"Comment")->GetHandle()).Name, L"Comment:");        // a history edit
+  EXPECT_EQ(DescribeAccessible(Control(L"Seven")->GetHandle()).Name, L"Seven:");            // disabled
+  EXPECT_EQ(DescribeAccessible(Control(L"Encrypt")->GetHandle()).Name, L"Encrypt");         // a check box
+  EXPECT_EQ(DescribeAccessible(Form->GetOutEdit()->GetHandle()).Name, Form->GetOutLabel()->GetShownText());
 }
 
 TEST_F(DialogWindowTest, UserChangesReachTheParametersAndTheOutParameters) {
