@@ -45,7 +45,7 @@ std::string MixedInput() {
   std::vector<std::string> longLines;
   for (int i = 0; i < 32; ++i) {
     std::string line;
-    for (std::uint32_t n = 8 + next() % 56; n > 0; --n) line += few[next() % few.size()] + " ";
+    for (std::uint32_t n = 8 + next() % 56; n > 0; --n) line += (line.empty() ? "" : " ") + few[next() % few.size()];
     longLines.push_back(line + "\n");
   }
   constexpr size_t kSize = 192 * 1024;
@@ -66,10 +66,9 @@ std::string MixedInput() {
         text += std::to_string(next() % 1000) + "\n";
       } else {
         for (int i = 0; i < 8; ++i) {
-          const std::uint32_t bits = next() % 20;
-          text += std::to_string(next() % (1u << bits)) + ",";
+          const std::uint32_t number = next();
+          text += std::to_string(number % (1u << next() % 20)) + (i < 7 ? "," : "\n");
         }
-        text += "\n";
       }
     }
   }
