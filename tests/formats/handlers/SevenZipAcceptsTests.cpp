@@ -94,11 +94,7 @@ class SevenZipAccepts : public ::testing::TestWithParam<PeerCase> {};
 TEST_P(SevenZipAccepts, EveryStringTheSetCanProduce) {
   ASSERT_TRUE(SevenZipPresent()) << kSevenZipMissing;
   const PeerCase &c = GetParam();
-  const Tmox7zObjectClass make = FindHandlerFormatClass(c.ClassID);
-  ASSERT_NE(make, nullptr);
-  const TmoxRef<Tmox7zObject> object = make();
-  TmoxParameterSetPtr set;
-  ASSERT_EQ(object->QueryInterface(IID_ICompressParameterSet, set.PutVoid()), S_OK);
+  const TmoxParameterSetPtr set = BuiltInHandlerSet(c.ClassID);
 
   const std::set<std::wstring> strings = StringsOf(set);
   EXPECT_GE(strings.size(), c.MinStrings);

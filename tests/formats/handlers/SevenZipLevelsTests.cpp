@@ -189,11 +189,7 @@ class SevenZipLevels : public ::testing::TestWithParam<LevelPeerCase> {};
 TEST_P(SevenZipLevels, EveryOfferedLevelWritesWhatTheModuleWritesAtThatLevel) {
   ASSERT_TRUE(SevenZipPresent()) << kSevenZipMissing;
   const LevelPeerCase &c = GetParam();
-  const Tmox7zObjectClass make = FindHandlerFormatClass(c.ClassID);
-  ASSERT_NE(make, nullptr);
-  const TmoxRef<Tmox7zObject> object = make();
-  TmoxParameterSetPtr set;
-  ASSERT_EQ(object->QueryInterface(IID_ICompressParameterSet, set.PutVoid()), S_OK);
+  const TmoxParameterSetPtr set = BuiltInHandlerSet(c.ClassID);
 
   PipedSevenZip peer;
   const TmoxParameterPtr method = set.FindParameter(CPID_COMPRESSION_METHOD);

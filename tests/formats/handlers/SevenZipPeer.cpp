@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "moxText.h"
 
@@ -29,4 +30,13 @@ std::string SevenZipSwitches(const std::wstring &AProperties) {
   std::istringstream words(WideToUtf8(AProperties));
   for (std::string word; words >> word;) switches += " " + ShellQuote("-m" + word);
   return switches;
+}
+
+TmoxParameterSetPtr BuiltInHandlerSet(const GUID &AClassID) {
+  const Tmox7zObjectClass make = FindHandlerFormatClass(AClassID);
+  if (!make) throw std::logic_error("no built-in set for the class ID");
+  const TmoxRef<Tmox7zObject> object = make();
+  TmoxParameterSetPtr set;
+  CheckHResult(object->QueryInterface(IID_ICompressParameterSet, set.PutVoid()));
+  return set;
 }

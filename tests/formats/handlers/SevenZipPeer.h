@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "mox7zHandlerParameters.h"
+
 // Runs a shell command; its exit code, -1 when it did not end normally.
 int RunShell(const std::string &ACommand);
 
@@ -23,3 +25,6 @@ inline constexpr const char *kSevenZipMissing = "7zz is missing: scripts/deps in
 // An encoder property string as 7zz switches: each key=value word as -mkey=value, each quoted and
 // preceded by a blank.
 std::string SevenZipSwitches(const std::wstring &AProperties);
+
+// The built-in set for a handler class ID, constructed and reset; raises when there is none.
+TmoxParameterSetPtr BuiltInHandlerSet(const GUID &AClassID);
