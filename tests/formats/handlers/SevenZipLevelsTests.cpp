@@ -10,12 +10,14 @@
 // and random bytes in segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "FixtureFolder.h"
 #include "SevenZipPeer.h"
