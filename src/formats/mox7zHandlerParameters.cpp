@@ -18,24 +18,31 @@ constexpr Tmox7zLevelAliasRec kStoreOnly[] = {{L"@Store", 0}};
 constexpr std::int32_t kDeflateWordSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 258};
 constexpr std::int32_t kDeflate64WordSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 257};
 constexpr std::int32_t kLZMAWordSizes[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 273};
-// zip's PPMd takes model orders 2 to 16.
-constexpr std::int32_t kZipPPMdOrders[] = {2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16};
+// zip's PPMd takes model orders 2 to 16; its levels use 4 to 12.
+constexpr std::int32_t kZipPPMdOrders[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16};
 constexpr int kDeflatePasses = 15;
 constexpr int kBZip2Passes = 10;
 constexpr int kMaxThreads = 8;
 
-// Levels 1 to 9.
+// Levels 1 to 9, as 7-Zip's module sets them for its own formats (its 7z format has tables of its
+// own: mox7zDllParameters).
 constexpr Tmox7zLevelTableRec kDeflateLevels[] = {
     {CPID_WORD_SIZE, {32, 32, 32, 32, 32, 32, 64, 64, 128}},
     {CPID_PASSES, {1, 1, 1, 1, 1, 1, 3, 3, 10}},
 };
 constexpr Tmox7zLevelTableRec kBZip2Levels[] = {
-    {CPID_DICTIONARY_SIZE, {100 * KB, 100 * KB, 500 * KB, 500 * KB, 900 * KB, 900 * KB, 900 * KB, 900 * KB, 900 * KB}},
+    {CPID_DICTIONARY_SIZE, {100 * KB, 300 * KB, 500 * KB, 700 * KB, 900 * KB, 900 * KB, 900 * KB, 900 * KB, 900 * KB}},
     {CPID_PASSES, {1, 1, 1, 1, 1, 1, 2, 2, 7}},
 };
+// xz's LZMA2 and zip's LZMA.
+constexpr Tmox7zLevelTableRec kLZMALevels[] = {
+    {CPID_DICTIONARY_SIZE, {256 * KB, 1 * MB, 4 * MB, 16 * MB, 32 * MB, 64 * MB, 128 * MB, 256 * MB, 256 * MB}},
+    {CPID_WORD_SIZE, {32, 32, 32, 32, 32, 32, 64, 64, 64}},
+};
+// Model memory doubles from 1 MB and the order grows by one with each level.
 constexpr Tmox7zLevelTableRec kZipPPMdLevels[] = {
-    {CPID_DICTIONARY_SIZE, {4 * MB, 4 * MB, 8 * MB, 8 * MB, 16 * MB, 32 * MB, 64 * MB, 128 * MB, 192 * MB}},
-    {CPID_WORD_SIZE, {4, 4, 5, 5, 6, 8, 10, 12, 16}},
+    {CPID_DICTIONARY_SIZE, {1 * MB, 2 * MB, 4 * MB, 8 * MB, 16 * MB, 32 * MB, 64 * MB, 128 * MB, 256 * MB}},
+    {CPID_WORD_SIZE, {4, 5, 6, 7, 8, 9, 10, 11, 12}},
 };
 
 // Threads 1..8 and the "mt" that writes them.
@@ -76,11 +83,10 @@ Tmox7zBaseParameter *AddBZip2(Tmox7zParameterSet &ASet, std::span<const Tmox7zLe
   return level;
 }
 
-// The LZMA2 level table over dictionary "d", word size "fb" and threads (zip's LZMA and xz).
-template <class Level>
-Tmox7zBaseParameter *LZMARecipe(Tmox7zParameterSet &ASet) {
-  Tmox7zBaseParameter *level = CreateParameter<Level>(ASet);
-  AddDictionary<TmoxLZMA2DictionarySize>(ASet, L"d");
+// Level, dictionary "d", word size "fb" and threads of an LZMA encoder (zip's LZMA and xz).
+Tmox7zBaseParameter *AddLZMA(Tmox7zParameterSet &ASet, std::span<const Tmox7zLevelAliasRec> ALevels) {
+  Tmox7zBaseParameter *level = AddTableLevel(ASet, ALevels, kLZMALevels);
+  AddDictionary<TmoxLZMADictionarySize>(ASet, L"d");
   AddWordSizes(ASet, kLZMAWordSizes, L"fb");
   AddThreads(ASet);
   return level;
@@ -100,6 +106,8 @@ Tmox7zBaseParameter *ZipDeflate64Recipe(Tmox7zParameterSet &ASet) {
 
 Tmox7zBaseParameter *ZipBZip2Recipe(Tmox7zParameterSet &ASet) { return AddBZip2(ASet, kStoreToUltra); }
 
+Tmox7zBaseParameter *ZipLZMARecipe(Tmox7zParameterSet &ASet) { return AddLZMA(ASet, kStoreToUltra); }
+
 Tmox7zBaseParameter *ZipPPMdRecipe(Tmox7zParameterSet &ASet) {
   Tmox7zBaseParameter *level = AddTableLevel(ASet, kStoreToUltra, kZipPPMdLevels);
   AddDictionary<TmoxZipPPMdMemorySize>(ASet, L"mem");
@@ -116,6 +124,8 @@ Tmox7zBaseParameter *GZipRecipe(Tmox7zParameterSet &ASet) {
 
 Tmox7zBaseParameter *BZip2Recipe(Tmox7zParameterSet &ASet) { return AddBZip2(ASet, kFastestToUltra); }
 
+Tmox7zBaseParameter *XzRecipe(Tmox7zParameterSet &ASet) { return AddLZMA(ASet, kFastestToUltra); }
+
 struct ZipMethodRec {
   const wchar_t *Name;
   Tmox7zHandlerRecipe Recipe;
@@ -126,7 +136,7 @@ constexpr ZipMethodRec kZipMethods[] = {
     {L"Deflate", ZipDeflateRecipe, 5},
     {L"Deflate64", ZipDeflate64Recipe, 5},
     {L"BZip2", ZipBZip2Recipe, 5},
-    {L"LZMA", LZMARecipe<TmoxLZMA2CompressionLevel>, 5},
+    {L"LZMA", ZipLZMARecipe, 5},
     {L"PPMd", ZipPPMdRecipe, 5},
     {L"Copy", ZipCopyRecipe, 0},
 };
@@ -169,9 +179,11 @@ bool Tmox7zTableCompressionLevel::SetValue(const PROPVARIANT &Value) {
   return false;
 }
 
-TmoxXzCompressionLevel::TmoxXzCompressionLevel(Tmox7zParameterSet &ASet) : TmoxLZMA2CompressionLevel(ASet) {
-  ClearAliases();
-  for (const auto &alias : kFastestToUltra) AddAliasUI4(alias.DisplayName, alias.Value);
+TmoxLZMADictionarySize::TmoxLZMADictionarySize(Tmox7zParameterSet &ASet) : Tmox7zDictionarySizePropertyEx(ASet) {
+  AddSizeKB(64);
+  AddSizeKB(256);
+  for (UINT64 n : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536})
+    AddSizeMB(n);
 }
 
 TmoxZipPPMdMemorySize::TmoxZipPPMdMemorySize(Tmox7zParameterSet &ASet) : Tmox7zDictionarySizePropertyEx(ASet) {
@@ -270,7 +282,7 @@ const Tmox7zHandlerFormatClassRec kHandlerFormatClasses[] = {
     {CLSID_ZipFormat, CreateObjectOfClass<Tmox7zZipFormat>},
     {CLSID_GZipFormat, MakeCodecFormat<CLSID_GZipFormat, GZipRecipe>},
     {CLSID_BZip2Format, MakeCodecFormat<CLSID_BZip2Format, BZip2Recipe>},
-    {CLSID_XzFormat, MakeCodecFormat<CLSID_XzFormat, LZMARecipe<TmoxXzCompressionLevel>>},
+    {CLSID_XzFormat, MakeCodecFormat<CLSID_XzFormat, XzRecipe>},
     {CLSID_TarFormat, MakeStoredFormat<CLSID_TarFormat>},
     {CLSID_WimFormat, MakeStoredFormat<CLSID_WimFormat>},
 };

@@ -13,7 +13,7 @@
 // Classes in this file:
 //   Tmox7zPassesProperty            "@Number of passes", key "pass", 1..N
 //   Tmox7zTableCompressionLevel     a level that sets the parameters of a table for levels 1..9
-//   TmoxXzCompressionLevel          the LZMA2 level table from "@Fastest" on
+//   TmoxLZMADictionarySize          the LZMA dictionary of xz and zip, 64 KB to 1536 MB
 //   TmoxZipPPMdMemorySize           PPMd model memory of zip, 1 MB to 256 MB
 //   Tmox7zZipEncryptionMethod       "@Encryption method" (AES-256, ZipCrypto), key "em"
 //   Tmox7zNoCompressionMethod       the method row of a format that only stores: "None (store only)"
@@ -26,7 +26,7 @@
 //   zip    x=5 m=Deflate fb=32 pass=1 mt=4
 //   gzip   x=5 fb=32 pass=1
 //   bzip2  x=5 d=921600B pass=1 mt=4
-//   xz     x=5 d=16777216B fb=32 mt=4
+//   xz     x=5 d=33554432B fb=32 mt=4
 //   tar, wim  (empty)
 #pragma once
 
@@ -87,10 +87,12 @@ class Tmox7zTableCompressionLevel : public Tmox7zCompressionLevelProperty {
   std::span<const Tmox7zLevelTableRec> FTable;
 };
 
-// The LZMA2 level table without "@Store": xz compresses at every level.
-class TmoxXzCompressionLevel : public TmoxLZMA2CompressionLevel {
+// The dictionary of xz's LZMA2 and zip's LZMA: the 7z format's sizes and the 256 KB of the module's
+// fastest level.
+class TmoxLZMADictionarySize : public Tmox7zDictionarySizePropertyEx {
  protected:
-  explicit TmoxXzCompressionLevel(Tmox7zParameterSet &ASet);
+  // 64 KB, 256 KB, then 1 MB to 1536 MB: 23 sizes.
+  explicit TmoxLZMADictionarySize(Tmox7zParameterSet &ASet);
 };
 
 class TmoxZipPPMdMemorySize : public Tmox7zDictionarySizePropertyEx {

@@ -54,15 +54,19 @@ const HandlerSetCase kHandlerSets[] = {
       {5, L"x=5 fb=32 pass=1"}}},
     {"bzip2", CLSID_BZip2Format, L"x=5 d=921600B pass=1 mt=4",
      {{1, L"x=1 d=102400B pass=1 mt=4"},
+      {2, L"x=2 d=307200B pass=1 mt=4"},  // the levels the list does not offer follow the module too
       {3, L"x=3 d=512000B pass=1 mt=4"},
+      {4, L"x=4 d=716800B pass=1 mt=4"},
       {5, L"x=5 d=921600B pass=1 mt=4"},
       {7, L"x=7 d=921600B pass=2 mt=4"},
       {9, L"x=9 d=921600B pass=7 mt=4"}}},
-    {"xz", CLSID_XzFormat, L"x=5 d=16777216B fb=32 mt=4",
-     {{1, L"x=1 d=65536B fb=32 mt=4"},
-      {3, L"x=3 d=1048576B fb=32 mt=4"},
-      {7, L"x=7 d=33554432B fb=64 mt=4"},
-      {9, L"x=9 d=67108864B fb=64 mt=4"}}},
+    {"xz", CLSID_XzFormat, L"x=5 d=33554432B fb=32 mt=4",
+     {{1, L"x=1 d=262144B fb=32 mt=4"},
+      {3, L"x=3 d=4194304B fb=32 mt=4"},
+      {6, L"x=6 d=67108864B fb=32 mt=4"},
+      {7, L"x=7 d=134217728B fb=64 mt=4"},
+      {9, L"x=9 d=268435456B fb=64 mt=4"},
+      {0, L"x=0 mt=4294967295"}}},
     {"tar", CLSID_TarFormat, L"", {}},
     {"wim", CLSID_WimFormat, L"", {}},
 };
@@ -122,8 +126,8 @@ TEST(HandlerSets, ZipMethodsKeepTheirOwnSettingsAndParameters) {
   const MethodCase methods[] = {
       {L"Deflate64", L"x=5 m=Deflate64 fb=32 pass=1 mt=4", 12},
       {L"BZip2", L"x=5 m=BZip2 d=921600B pass=1 mt=4", 0},
-      {L"LZMA", L"x=5 m=LZMA d=16777216B fb=32 mt=4", 12},
-      {L"PPMd", L"x=5 m=PPMd mem=16777216B o=6 mt=4", 11},
+      {L"LZMA", L"x=5 m=LZMA d=33554432B fb=32 mt=4", 12},
+      {L"PPMd", L"x=5 m=PPMd mem=16777216B o=8 mt=4", 13},
       {L"Copy", L"x=0", 0},
   };
   for (const MethodCase &m : methods) {
@@ -143,7 +147,7 @@ TEST(HandlerSets, ZipMethodsKeepTheirOwnSettingsAndParameters) {
   EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4");
   EXPECT_EQ(AliasNamesOf(zip.Get(), CPID_PASSES).size(), 15u);
   SetText(zip.Get(), CPID_COMPRESSION_METHOD, L"LZMA");
-  EXPECT_EQ(Out(zip.Get()), L"x=9 m=LZMA d=67108864B fb=64 mt=4");
+  EXPECT_EQ(Out(zip.Get()), L"x=9 m=LZMA d=268435456B fb=64 mt=4");
 
   zip.Reset();
   EXPECT_EQ(Out(zip.Get()), L"x=5 m=Deflate fb=32 pass=1 mt=4");
@@ -213,7 +217,7 @@ TEST(HandlerSets, TheFormatListUsesThemForAModuleWithoutSets) {
       {L"zip", L"x=5 m=Deflate fb=32 pass=1 mt=4"},
       {L"gzip", L"x=5 fb=32 pass=1"},
       {L"bzip2", L"x=5 d=921600B pass=1 mt=4"},
-      {L"xz", L"x=5 d=16777216B fb=32 mt=4"},
+      {L"xz", L"x=5 d=33554432B fb=32 mt=4"},
       {L"tar", L""},
   };
   for (const auto &c : cases) {
@@ -227,7 +231,7 @@ TEST(HandlerSets, TheFormatListUsesThemForAModuleWithoutSets) {
   // Through the root: choosing "Ultra" for xz.
   Choose(*root, L"xz");
   EXPECT_EQ(SetUI4(root->Interface(), CPID_COMPRESSION_LEVEL, 9), S_FALSE);
-  EXPECT_EQ(Out(root->Interface()), L"x=9 d=67108864B fb=64 mt=4");
+  EXPECT_EQ(Out(root->Interface()), L"x=9 d=268435456B fb=64 mt=4");
 }
 
 TEST(HandlerSets, AModulesOwnSetWinsOverTheBuiltInOne) {
@@ -255,7 +259,7 @@ TEST(HandlerSets, OverTheRealSevenZipModuleEveryWritableFormatButTarAndWimCompre
     const wchar_t *Out;
   } cases[] = {
       {L"zip", L"x=5 m=Deflate fb=32 pass=1 mt=4"}, {L"gzip", L"x=5 fb=32 pass=1"},
-      {L"bzip2", L"x=5 d=921600B pass=1 mt=4"},     {L"xz", L"x=5 d=16777216B fb=32 mt=4"},
+      {L"bzip2", L"x=5 d=921600B pass=1 mt=4"},     {L"xz", L"x=5 d=33554432B fb=32 mt=4"},
       {L"tar", L""},                                {L"wim", L""},
   };
   for (const auto &c : cases) {

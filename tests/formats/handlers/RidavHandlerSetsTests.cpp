@@ -80,7 +80,7 @@ const ShownCase kShown[] = {
     {"gzip", {"Format", "Compression level", "Word size", "Number of passes"}, "x=5 fb=32 pass=1", false},
     {"bzip2", {"Format", "Compression level", "Dictionary size", "Number of passes", "Threads"},
      "x=5 d=921600B pass=1 mt=", true},
-    {"xz", {"Format", "Compression level", "Dictionary size", "Word size", "Threads"}, "x=5 d=16777216B fb=32 mt=", true},
+    {"xz", {"Format", "Compression level", "Dictionary size", "Word size", "Threads"}, "x=5 d=33554432B fb=32 mt=", true},
     {"tar", {"Format", "Compression method"}, "", false},
 };
 

@@ -4,35 +4,17 @@
 // its encoder does not take (E_INVALIDARG), so a refused string fails here.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "FixtureFolder.h"
+#include "SevenZipPeer.h"
 #include "mox7zHandlerParameters.h"
 #include "mox7zOutParameters.h"
 #include "moxText.h"
 
-#include <sys/wait.h>
-
 namespace {
-
-int Run(const std::string &ACommand) {
-  const int status = std::system(ACommand.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quote(const std::string &s) { return "'" + s + "'"; }
-
-std::string ReadText(const std::filesystem::path &APath) {
-  std::ifstream in(APath);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The strings a set can produce: for each method (the set's selected one when it has no method
 // list), every entry of every enabled list from the method's defaults, and, where the set can
@@ -78,23 +60,19 @@ class SevenZipPeer {
     FFolder.AddFile(L"input.txt", text);
   }
 
-  // Whether 7zz runs at all.
-  static bool Present() { return Run("7zz i >/dev/null 2>&1") == 0; }
-
   // Adds the input to a new archive of AFormat with the string's properties; empty when 7zz took
   // them, else what it said.
   std::string Refusal(const std::string &AFormat, const std::wstring &AProperties) {
     const std::string dir = WideToUtf8(FFolder.Path());
     const std::string archive = dir + "archive." + AFormat;
     std::filesystem::remove(archive);
-    std::string command = "7zz a -bd -y -t" + AFormat + " " + Quote(archive) + " " + Quote(dir + "input.txt");
-    std::istringstream words(WideToUtf8(AProperties));
-    for (std::string word; words >> word;) command += " " + Quote("-m" + word);
+    std::string command = "7zz a -bd -y -t" + AFormat + " " + ShellQuote(archive) + " " + ShellQuote(dir + "input.txt") +
+                          SevenZipSwitches(AProperties);
     // The string carries no password; an encrypted archive needs one.
     if (AProperties.find(L"em=") != std::wstring::npos) command += " -psecret";
-    command += " >" + Quote(dir + "log.txt") + " 2>&1";
-    if (Run(command) == 0 && std::filesystem::exists(archive)) return {};
-    return command + "\n" + ReadText(dir + "log.txt");
+    command += " >" + ShellQuote(dir + "log.txt") + " 2>&1";
+    if (RunShell(command) == 0 && std::filesystem::exists(archive)) return {};
+    return command + "\n" + ReadFileBytes(dir + "log.txt");
   }
 
  private:
@@ -114,13 +92,9 @@ class SevenZipAccepts : public ::testing::TestWithParam<PeerCase> {};
 }  // namespace
 
 TEST_P(SevenZipAccepts, EveryStringTheSetCanProduce) {
-  ASSERT_TRUE(SevenZipPeer::Present()) << "7zz is missing: scripts/deps installs Debian's 7zip package";
+  ASSERT_TRUE(SevenZipPresent()) << kSevenZipMissing;
   const PeerCase &c = GetParam();
-  const Tmox7zObjectClass make = FindHandlerFormatClass(c.ClassID);
-  ASSERT_NE(make, nullptr);
-  const TmoxRef<Tmox7zObject> object = make();
-  TmoxParameterSetPtr set;
-  ASSERT_EQ(object->QueryInterface(IID_ICompressParameterSet, set.PutVoid()), S_OK);
+  const TmoxParameterSetPtr set = BuiltInHandlerSet(c.ClassID);
 
   const std::set<std::wstring> strings = StringsOf(set);
   EXPECT_GE(strings.size(), c.MinStrings);
