@@ -15,7 +15,8 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L
 wchar_t Lower(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
 
 bool SameText(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return Lower(x) == Lower(y); });
+  const auto same = [](wchar_t x, wchar_t y) { return Lower(x) == Lower(y); };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
 }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -125,7 +126,8 @@ std::wstring CaptionOf(const TmoxParameterPtr &p) {
 // with its caption's last word; "values" where that is no plain word.
 std::wstring PluralOf(const std::wstring &caption) {
   const std::wstring word = caption.substr(caption.find_last_of(L' ') + 1);
-  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](wchar_t c) { return c < 128 && std::iswalpha(static_cast<wint_t>(c)); });
+  const auto letter = [](wchar_t c) { return c < 128 && std::iswalpha(static_cast<wint_t>(c)); };
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), letter);
   if (!plain) return L"values";
   std::wstring lower;
   for (wchar_t c : word) lower += Lower(c);
@@ -141,7 +143,8 @@ std::wstring EntryList(const TmoxParameterAliasPtr &alias) {
     const std::wstring valueText = ValueText(value);
     const wchar_t *name = alias.GetAliasDisplayName(i);
     const std::wstring caption = CleanDisplayName(name ? name : L"", value);
-    list += (list.empty() ? L"" : L", ") + (caption == valueText || caption.empty() ? valueText : valueText + L" (" + caption + L")");
+    const bool repeated = caption == valueText || caption.empty();
+    list += (list.empty() ? L"" : L", ") + (repeated ? valueText : valueText + L" (" + caption + L")");
   }
   return list;
 }

@@ -46,7 +46,7 @@ const char kUsage[] =
     "  check --list [--json]                 the checks and their rules\n"
     "\n"
     "NAME is a caption as shown (\"Compression level\") or a key (\"x\"); VALUE is an entry as\n"
-    "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false).\n"
+    "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false, +, -).\n"
     "--from STRING applies an encoder property string as the dialog's \"Out parameters\" edit does:\n"
     "all but the chosen format is reset, then KEY=VALUE items (\"x=9 0d=64m\", \"-mx=9 -mhe\") in order.\n"
     "--set and --from apply in the order given.\n"
