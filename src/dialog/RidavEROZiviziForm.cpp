@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mox7zOutParameters.h"
+#include "mox7zOutParamsEdit.h"
 #include "moxFormats.h"
 
 TDovorEdiForm *DovorEdiForm = nullptr;
@@ -65,7 +66,8 @@ void TDovorEdiForm::CreateFixedControls() {
   FOutLabel->SetParent(this);
   FOutLabel->SetGroupStart(true);
   FOutLabel->SetCaption(L"Out &parameters");
-  FOutEdit = new TmoxShellEdit(this);
+  FOutEdit = new Tmox7zOutParamsEdit(this, [this](const std::wstring &Text) { return ApplyOutParameters(Text); },
+                                     [this] { UpdateOutParameters(); });
   FOutEdit->SetParent(this);
   FResetButton = new TmoxButton(this);
   FResetButton->SetParent(this);
@@ -158,6 +160,15 @@ void TDovorEdiForm::UpdateControls() {
 }
 
 void TDovorEdiForm::UpdateOutParameters() { FOutEdit->SetText(BuildOutParameters(FParameterSet.Get())); }
+
+TmoxInResult TDovorEdiForm::ApplyOutParameters(const std::wstring &Text) {
+  const TmoxInResult r = ApplyInParameters(FParameterSet, Text, ChosenFormatName(FParameterSet));
+  UpdateControls();
+  if (!r.Ok()) return r;  // the set is as it was, and the edit keeps the typed text
+  UpdateOutParameters();
+  UpdateUI();
+  return r;
+}
 
 void TDovorEdiForm::ResetButtonClick() {
   FParameterSet.Reset();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mox7zDialogLayout.h"
+#include "mox7zInParameters.h"
 #include "mox7zParamControls.h"
 #include "moxShellForm.h"
 
@@ -42,6 +43,8 @@ public:
   void UpdateControls();
   // Rebuilds the encoder property string; when that fails the edit keeps its text.
   void UpdateOutParameters();
+  // Applies an encoder property string to the root set and, when it is taken, shows the new state.
+  TmoxInResult ApplyOutParameters(const std::wstring &Text);
   void ResetButtonClick();
 
 protected:

@@ -37,6 +37,31 @@ constexpr GUID CPID_FORMAT_COMPRESSION_LEVEL = {
 // The hidden "mt" parameter of the codec sets.
 constexpr GUID CPID_READ_THREADS = {0xD5EA68DA, 0x7170, 0x4CF2, {0xA0, 0x68, 0x86, 0x89, 0xB6, 0x33, 0x2A, 0xF6}};
 
+// Hidden parameters that report a visible one: the report's identifier and the identifier of the
+// parameter whose value it writes. A value given for a report's key belongs to that parameter.
+struct Tmox7zReportRec {
+  GUID Report;
+  GUID Reported;
+};
+// The 7z and zip sets' hidden "x" reports the selected method's level; "mt" reports the threads.
+inline constexpr Tmox7zReportRec kReportedParameters[] = {
+    {CPID_FORMAT_COMPRESSION_LEVEL, CPID_COMPRESSION_LEVEL},
+    {CPID_READ_THREADS, CPID_THREADS},
+};
+
+// Parameters that are enabled only while a switch is on: the dependent identifier and the switch's.
+// The encryption settings follow "Encrypt archive", which writes no key of its own.
+struct Tmox7zEnablerRec {
+  GUID Dependent;
+  GUID Switch;
+};
+inline constexpr Tmox7zEnablerRec kEnablingSwitches[] = {
+    {CPID_ENCRYPTION_PARAM1, CPID_ENCRYPT_ARCHIVE},
+    {CPID_ENCRYPTION_PARAM2, CPID_ENCRYPT_ARCHIVE},
+    {CPID_ENCRYPT_FILE_NAMES, CPID_ENCRYPT_ARCHIVE},
+    {CPID_ENCRYPTION_PARAM4, CPID_ENCRYPT_ARCHIVE},
+};
+
 // The thread count a level chooses: the machine's processors, at most AMax.
 inline UINT32 CodecThreadCount(UINT32 AMax) { return std::min(GetProcessorCount(), AMax); }
 

@@ -107,6 +107,13 @@ TmoxRef<TmoxFormats> CreateFormats(const std::wstring &AFolder) { return CreateP
 
 TmoxRef<TmoxFormats> CreateFormats() { return CreateParameterSet<TmoxFormats>(); }
 
+std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot) {
+  const TmoxParameterPtr format = ARoot.FindParameter(CPID_FORMAT);
+  if (!format) return {};
+  const PROPVARIANT value = format.GetValue();
+  return value.vt == VT_BSTR ? BstrText(value.bstrVal) : std::wstring();
+}
+
 void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder) {
   const TmoxParameterSetPtr set(ASet);
   TmoxComPtr<ISetCompressCodecsInfo2> target;

@@ -86,6 +86,10 @@ class TmoxFormats : public Tmox7zParameterSetEx {
 TmoxRef<TmoxFormats> CreateFormats(const std::wstring &AFolder);
 TmoxRef<TmoxFormats> CreateFormats();
 
+// The name of the format a root set has chosen ("7z", "7z (7z.so)"), as messages call it; empty
+// for a set without a "Format" parameter.
+std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot);
+
 // Hands a new codec registry over the modules of AFolder (codecs only) to ASet, when ASet takes one
 // (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A module whose codecs cannot be
 // read contributes none; the other modules' codecs stay. A registry that cannot be built at all (out

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "mox7zInParameters.h"
 #include "mox7zUtils.h"
 #include "moxConsole.h"
+#include "moxFormats.h"
 #include "moxModule.h"
 #include "moxText.h"
 #include "ridavCheck.h"
@@ -28,9 +30,11 @@ const char kUsage[] =
     "usage: ridav [--modules DIR] COMMAND [OPTIONS]\n"
     "\n"
     "commands:\n"
-    "  show [--set NAME=VALUE]... [--json]   every parameter as the Compress dialog lays it out,\n"
+    "  show [--set NAME=VALUE | --from STRING]... [--json]\n"
+    "                                        every parameter as the Compress dialog lays it out,\n"
     "                                        then the encoder property string\n"
-    "  string [--set NAME=VALUE]...          the encoder property string only\n"
+    "  string [--set NAME=VALUE | --from STRING]...\n"
+    "                                        the encoder property string only\n"
     "  formats [--json]                      the formats that can create archives\n"
     "  codecs [--json]                       the codec registry in its order\n"
     "  hashers [--json]                      the hashers of the modules\n"
@@ -42,21 +46,32 @@ const char kUsage[] =
     "  check --list [--json]                 the checks and their rules\n"
     "\n"
     "NAME is a caption as shown (\"Compression level\") or a key (\"x\"); VALUE is an entry as\n"
-    "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false).\n"
+    "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false, +, -).\n"
+    "--from STRING applies an encoder property string as the dialog's \"Out parameters\" edit does:\n"
+    "all but the chosen format is reset, then KEY=VALUE items (\"x=9 0d=64m\", \"-mx=9 -mhe\") in order.\n"
+    "--set and --from apply in the order given.\n"
     "--modules DIR reads the modules of DIR instead of the program's folder.\n"
     "\n"
-    "exit codes: 0 done; 1 a failure of a module or the system; 2 usage (also a NAME that names no\n"
-    "parameter or several, or a --modules DIR that is no folder); 3 a value the parameter refuses.\n";
+    "exit codes: 0 done; 1 a failure of a module or the system; 2 usage (also a NAME or a --from key\n"
+    "that names no parameter or several, a --from item that is no KEY=VALUE, or a --modules DIR\n"
+    "that is no folder); 3 a value the parameter refuses.\n";
 
 struct UsageError {
   std::string Message;
+};
+
+// One --set NAME=VALUE, or one --from STRING (then Value holds the string).
+struct Step {
+  bool FromString = false;
+  std::wstring Name;
+  std::wstring Value;
 };
 
 struct Options {
   std::wstring Modules;
   bool ModulesGiven = false;  // otherwise the program's folder
   std::wstring Command;
-  std::vector<std::pair<std::wstring, std::wstring>> Settings;
+  std::vector<Step> Settings;
   bool Json = false;
 };
 
@@ -79,7 +94,9 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
       const std::wstring &s = next();
       const auto eq = s.find(L'=');
       if (eq == std::wstring::npos || eq == 0) throw UsageError{"--set takes NAME=VALUE, not \"" + U8(s) + "\""};
-      o.Settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+      o.Settings.push_back({false, s.substr(0, eq), s.substr(eq + 1)});
+    } else if (a == L"--from") {
+      o.Settings.push_back({true, {}, next()});
     } else if (a == L"--help" || a == L"-h") {
       o.Command = L"help";
     } else if (!a.empty() && a[0] == L'-') {
@@ -94,7 +111,7 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
   const bool tree = o.Command == L"show" || o.Command == L"string";
   const bool list = o.Command == L"formats" || o.Command == L"codecs" || o.Command == L"hashers";
   if (!tree && !list && o.Command != L"help") throw UsageError{"unknown command " + U8(o.Command)};
-  if (!o.Settings.empty() && !tree) throw UsageError{"--set belongs to show and string"};
+  if (!o.Settings.empty() && !tree) throw UsageError{"--set and --from belong to show and string"};
   if (o.Json && o.Command == L"string") throw UsageError{"string has no --json form; use show --json"};
   if (o.ModulesGiven && o.Command != L"help" && !FolderExists(o.Modules))
     throw UsageError{"--modules: no such folder: \"" + U8(o.Modules) + "\""};
@@ -106,18 +123,31 @@ struct Refusal {
   std::string Message;
 };
 
+void ApplySet(const TmoxParameterSetPtr &root, const Step &step) {
+  const TridavSetResult r = ApplySetting(root, step.Name, step.Value);
+  switch (r.Code) {
+    case TridavSetCode::Applied: break;
+    case TridavSetCode::UnknownName:
+    case TridavSetCode::AmbiguousName: throw Refusal{kExitUsage, U8(r.Message)};
+    case TridavSetCode::Refused: throw Refusal{kExitRefused, U8(r.Message)};
+  }
+}
+
+// An encoder property string, as the dialog applies its "Out parameters" edit.
+void ApplyFrom(const TmoxParameterSetPtr &root, const Step &step) {
+  const TmoxInResult r = ApplyInParameters(root, step.Value, ChosenFormatName(root));
+  switch (r.Code) {
+    case TmoxInCode::Applied: break;
+    case TmoxInCode::NoItem:
+    case TmoxInCode::UnknownKey: throw Refusal{kExitUsage, U8(r.Message)};
+    case TmoxInCode::Refused: throw Refusal{kExitRefused, U8(r.Message)};
+  }
+}
+
 // Builds the root set, applies the settings in order and renders the tree or the string.
 std::string RunTree(const Options &o) {
   TmoxParameterSetPtr root = CreateRootSet(o.Modules);
-  for (const auto &[name, value] : o.Settings) {
-    const TridavSetResult r = ApplySetting(root, name, value);
-    switch (r.Code) {
-      case TridavSetCode::Applied: break;
-      case TridavSetCode::UnknownName:
-      case TridavSetCode::AmbiguousName: throw Refusal{kExitUsage, U8(r.Message)};
-      case TridavSetCode::Refused: throw Refusal{kExitRefused, U8(r.Message)};
-    }
-  }
+  for (const Step &step : o.Settings) step.FromString ? ApplyFrom(root, step) : ApplySet(root, step);
   const TridavTree tree = ReadTree(root);
   if (o.Command == L"string") return U8(tree.OutParameters) + "\n";
   return o.Json ? TreeJson(tree) : TreeText(tree);

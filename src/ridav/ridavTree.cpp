@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "mox7zDialogLayout.h"
+#include "mox7zInParameters.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
 #include "moxText.h"
@@ -140,15 +141,13 @@ std::wstring EntryList(const TridavParameter &d) {
   return list;
 }
 
-// Switch words of a check box: the dialog's on/off, and yes/no, true/false.
+// Switch words of a check box: those of the encoder property string (on/off, +/-, true/false),
+// and yes/no.
 bool SwitchWord(const std::wstring &text, bool &on) {
-  static const struct {
-    const wchar_t *Word;
-    bool On;
-  } kWords[] = {{L"on", true}, {L"yes", true}, {L"true", true}, {L"off", false}, {L"no", false}, {L"false", false}};
-  for (const auto &w : kWords)
-    if (SameTextIgnoringCase(text, w.Word)) {
-      on = w.On;
+  if (ParseSwitchWord(text, on)) return true;
+  for (const bool yes : {true, false})
+    if (SameTextIgnoringCase(text, yes ? L"yes" : L"no")) {
+      on = yes;
       return true;
     }
   return false;
@@ -224,7 +223,7 @@ TridavSetResult ValueFor(const Found &f, const TridavParameter &d, const std::ws
     }
     case TridavControl::CheckBox: {
       bool on;
-      if (!SwitchWord(text, on)) return Refused(d, Quoted(text) + L" is not a switch word (on, off, yes, no, true, false)");
+      if (!SwitchWord(text, on)) return Refused(d, Quoted(text) + L" is not a switch word (on, off, yes, no, true, false, +, -)");
       *value.Put() = PropBool(on);
       return {};
     }

@@ -56,6 +56,8 @@ public:
   }
 
   HWND Form() const noexcept { return FForm; }
+  HWND OutEdit() const noexcept { return FOut; }
+  DWORD ProcessId() const noexcept { return FProcess.Id(); }
   std::wstring Out() const { return FOut ? WindowText(FOut) : L"(no out parameters edit)"; }
 
   // The control behind the label "CAPTION:"; a failure lists the labels there are.
@@ -153,7 +155,6 @@ public:
     return false;
   }
   bool WaitForExit(DWORD &Exit) const { return FProcess.WaitForExit(kExitMs, Exit); }
-  HWND OutEdit() const noexcept { return FOut; }
 
   // Closes the dialog as its close box does; the program must end by itself with exit code 0.
   void CloseAndExpectCleanExit() {
@@ -295,6 +296,57 @@ TEST_F(CompressDialogProgram, KeyboardWorksAsInAWindowsDialog) {
   DWORD exit = 1;
   ASSERT_TRUE(Dialog->WaitForExit(exit)) << "Escape did not close the dialog";
   EXPECT_EQ(exit, 0u);
+}
+
+// Replaces the text of EDIT by typing TEXT.
+void TypeInto(HWND Edit, const std::wstring &Text) {
+  SendMessageW(Edit, EM_SETSEL, 0, -1);
+  SendMessageW(Edit, WM_CHAR, VK_BACK, 0);
+  for (wchar_t c : Text) SendMessageW(Edit, WM_CHAR, c, 0);
+}
+
+// The visible balloon tip of the program that shows TEXT, polled for a while.
+HWND WaitForTip(DWORD Pid, const std::wstring &Text) {
+  for (int i = 0; i < 100; ++i) {
+    if (HWND tip = FindProcessWindow(Pid, Text.c_str(), L"tooltips_class32")) return tip;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsWrong) {
+  HWND edit = Dialog->OutEdit();
+  ASSERT_NE(edit, nullptr);
+  const std::wstring ppmd = L"x=9 0=PPMd 0mem=67108864B 0o=32 s=4294967296B mt=4294967295 qs=on";
+
+  // Enter as the keyboard gives it, through the message loop: the string in its written form,
+  // and the controls follow.
+  TypeInto(edit, L"-mx=9 -m0=ppmd -m0mem=64m");
+  PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC01C0001);
+  for (int i = 0; i < 200 && Dialog->Out() != ppmd; ++i) Sleep(10);
+  EXPECT_EQ(Dialog->Out(), ppmd);
+  EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+
+  // A refused string stays as typed, a balloon tip names the error, nothing else changes.
+  TypeInto(edit, L"x=5 0d=5x");
+  SendMessageW(edit, WM_CHAR, L'\r', 0);
+  EXPECT_EQ(Dialog->Out(), L"x=5 0d=5x");
+  EXPECT_NE(WaitForTip(Dialog->ProcessId(), L"0d=5x: not a size"), nullptr) << "no balloon tip with the error";
+  EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+
+  // Leaving the edit puts the current string back and takes the tip away.
+  SendMessageW(edit, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(Dialog->Out(), ppmd);
+  EXPECT_EQ(FindProcessWindow(Dialog->ProcessId(), L"0d=5x: not a size", L"tooltips_class32"), nullptr);
+
+  // So does leaving it after typing without Enter.
+  TypeInto(edit, L"x=1");
+  SendMessageW(edit, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(Dialog->Out(), ppmd);
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
 }
 
 }  // namespace

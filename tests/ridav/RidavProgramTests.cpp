@@ -119,6 +119,40 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{{"Encrypt archive=yes", "Encrypt file names=true"},
                   "x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + Threads(8) + " qs=on he=on"}));
 
+// --from applies a string as the dialog's edit does, in order with --set; an error writes nothing.
+TEST(RidavProgram, FromAppliesAStringInOrderWithTheSettings) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxhandler");
+  const std::string ultra = "x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + Threads(8) + " qs=on";
+  const struct {
+    std::vector<std::string> Args;
+    std::string String;
+  } kCases[] = {
+      // 7-Zip's switches; a key without a method number is the first method's ("-md" is "0d").
+      {{"--from", "-mx=9 -m0=LZMA2 -md=32m -mfb=273 -ms=1g -mzz=1"}, ""},
+      {{"--from", "-mx=9 -m0=LZMA2 -md=32m -mfb=273 -ms=1g"}, "x=9 0=LZMA2 0d=33554432B 0fb=273 s=1073741824B mt=" + Threads(8) + " qs=on"},
+      {{"--from", "x=9 0d=64m"}, ultra},
+      {{"--from", "x=9 0=PPMd"}, "x=9 0=PPMd 0mem=201326592B 0o=32 s=4294967296B mt=4294967295 qs=on"},
+      // The string resets all but the chosen format, so a --set before it is undone.
+      {{"--set", "Sort files=off", "--from", "x=9"}, ultra},
+      {{"--from", "x=9", "--set", "Sort files=off"}, ultra.substr(0, ultra.size() - 2) + "off"},
+      {{"--set", "Format=FxArc", "--from", "fxs=on"}, "x=5 fxs=True"},
+  };
+  for (const auto &c : kCases) {
+    std::vector<std::string> args{"string"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const RunResult r = Ridav(folder, args);
+    if (c.String.empty()) {
+      EXPECT_EQ(r.Exit, 2) << c.Args.back();
+      EXPECT_EQ(r.Out, "");
+      EXPECT_EQ(r.Err, "ridav: -mzz=1: no such setting in 7z\n");
+      continue;
+    }
+    ASSERT_EQ(r.Exit, 0) << c.Args.back() << ": " << r.Err;
+    EXPECT_EQ(r.Out, c.String + "\n") << c.Args.back();
+  }
+}
+
 struct FailureCase {
   std::vector<std::string> Args;
   int Exit;
@@ -144,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"string", "--set", "Encrypt file names=on"}, 3, "disabled"},
                       FailureCase{{"string", "--set", "x=9"}, 3, "\"x\""},
                       FailureCase{{"string", "--set", "novalue"}, 2, "NAME=VALUE"},
+                      FailureCase{{"string", "--from", "0d=5x"}, 3, "ridav: 0d=5x: not a size\n"},
+                      FailureCase{{"show", "--from", "x=42"}, 3, "x=42: not one of the levels"},
+                      FailureCase{{"string", "--from", "x=9 zz=1"}, 2, "zz=1: no such setting in 7z"},
+                      FailureCase{{"string", "--from", "=1"}, 2, "=1: not a setting"},
+                      FailureCase{{"formats", "--from", "x=1"}, 2, "--set and --from belong to show and string"},
                       FailureCase{{"explode"}, 2, "unknown command"},
                       // The last --modules counts: a missing folder, an empty name or a file is no folder.
                       FailureCase{{"--modules", "/nonexistent-ridav-folder", "show"}, 2, "no such folder"},

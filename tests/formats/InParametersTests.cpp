@@ -1,0 +1,262 @@
+// The encoder property string as input, over the root set of the dialog: every reachable state
+// comes back from its own string, typed forms read as written ones, and errors change nothing.
+#include <random>
+
+#include "FixtureFolder.h"
+#include "FormatsTestSupport.h"
+#include "mox7zInParameters.h"
+#include "mox7zParamText.h"
+#include "moxFormats.h"
+#include "moxText.h"
+
+namespace {
+
+TmoxParameterSetPtr Face(TmoxFormats &ARoot) { return TmoxParameterSetPtr(ARoot.Interface()); }
+
+std::wstring ChosenFormat(TmoxFormats &ARoot) { return ValueText(FindParam(ARoot.Interface(), CPID_FORMAT).GetValue()); }
+
+// What the dialog's controls show: per visible parameter whether it is enabled and, when it is,
+// the chosen entry of a fixed list or the value as text.
+std::vector<std::wstring> ControlValues(TmoxFormats &ARoot) {
+  const TmoxParameterSetPtr set = Face(ARoot);
+  std::vector<std::wstring> shown;
+  for (UINT32 i = 0; i < set.GetCount(); ++i) {
+    const TmoxParameterPtr p = set.QueryParameter(i);
+    const UINT32 flags = p.GetFlags();
+    if (!(flags & CPF_ACTIVE) || (flags & CPF_HIDDEN)) continue;
+    std::wstring text = CleanDisplayName(p.GetDisplayName() ? p.GetDisplayName() : L"") + L"=";
+    if (flags & CPF_ENABLED) {
+      const PROPVARIANT v = p.GetValue();
+      const TmoxParameterAliasPtr alias = QueryAliases(p);
+      if (alias && (flags & (CPF_ALIAS_LIST | CPF_STRICT_ALIASES))) text += L"#" + std::to_wstring(alias.GetAliasIndex());
+      else if (v.vt == VT_BOOL) text += v.boolVal ? L"on" : L"off";
+      else text += ValueText(v);
+    } else {
+      text += L"(disabled)";
+    }
+    shown.push_back(text);
+  }
+  return shown;
+}
+
+// Whether the string names the state: at level 0 the method is not written, so only the first
+// method comes back (zip's Copy, for one, then also writes no "mt" where Deflate writes one).
+bool StringNamesTheMethod(TmoxFormats &ARoot) {
+  const TmoxParameterPtr level = FindParam(ARoot.Interface(), CPID_COMPRESSION_LEVEL);
+  const TmoxParameterPtr method = FindParam(ARoot.Interface(), CPID_COMPRESSION_METHOD);
+  if (!level || !method || !(level.GetFlags() & CPF_ACTIVE) || !(method.GetFlags() & CPF_ACTIVE)) return true;
+  const PROPVARIANT v = level.GetValue();
+  return !(v.vt == VT_UI4 && v.ulVal == 0) || QueryAliases(method).GetAliasIndex() == 0;
+}
+
+// Applies the state's own string after scrambling the set, and expects the same string and
+// controls; where the string cannot name the method, the state it gives must give itself back.
+void ExpectRoundTrip(TmoxFormats &ARoot, const std::string &AState) {
+  if (!StringNamesTheMethod(ARoot)) {
+    const TmoxInResult r = ApplyInParameters(Face(ARoot), Out(ARoot.Interface()), ChosenFormat(ARoot));
+    ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(r.Message);
+  }
+  const std::wstring text = Out(ARoot.Interface());
+  const std::vector<std::wstring> controls = ControlValues(ARoot);
+  Face(ARoot).Reset();
+  const TmoxInResult r = ApplyInParameters(Face(ARoot), text, ChosenFormat(ARoot));
+  ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(text) << ": " << WideToUtf8(r.Message);
+  EXPECT_EQ(Out(ARoot.Interface()), text) << AState;
+  EXPECT_EQ(ControlValues(ARoot), controls) << AState << ": " << WideToUtf8(text);
+}
+
+// The visible, enabled parameters a user can change, but the format.
+std::vector<TmoxParameterPtr> Changeable(TmoxFormats &ARoot) {
+  const TmoxParameterSetPtr set = Face(ARoot);
+  std::vector<TmoxParameterPtr> all;
+  for (UINT32 i = 0; i < set.GetCount(); ++i) {
+    TmoxParameterPtr p = set.QueryParameter(i);
+    const UINT32 flags = p.GetFlags();
+    if ((flags & (CPF_ACTIVE | CPF_ENABLED)) == (CPF_ACTIVE | CPF_ENABLED) && !(flags & CPF_HIDDEN) && p.GetID() != CPID_FORMAT)
+      all.push_back(std::move(p));
+  }
+  return all;
+}
+
+// One user change: an entry of a list, a switch flipped, a number typed. Returns what it did.
+std::string ChangeOne(const TmoxParameterPtr &p, std::mt19937 &random) {
+  const std::string caption = WideToUtf8(CleanDisplayName(p.GetDisplayName() ? p.GetDisplayName() : L""));
+  if (const TmoxParameterAliasPtr alias = QueryAliases(p); alias && alias.GetAliasCount() > 0) {
+    const UINT32 i = random() % alias.GetAliasCount();
+    p.SetValue(alias.GetAliasValue(i));
+    return caption + " #" + std::to_string(i);
+  }
+  if (p.GetVarType() == VT_BOOL) {
+    const PROPVARIANT v = p.GetValue();
+    p.SetValue(PropBool(!(v.vt == VT_BOOL && v.boolVal)));
+    return caption + " flipped";
+  }
+  if (p.GetVarType() == VT_UI4) {
+    const UINT32 n = random() % 20;
+    p.SetValue(PropUI4(n));
+    return caption + " " + std::to_string(n);
+  }
+  return caption + " left";
+}
+
+class InParametersRoot : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (SevenZipModuleUsable()) FFolder.AddSevenZipModule();
+    FFolder.AddFixture(L"fxhandler");
+    FFolder.AddFixture(L"fxcodecs");
+    FRoot = CreateFormats(FFolder.Path());
+  }
+  void TearDown() override { FRoot = {}; }
+
+  TmoxFormats &Root() { return *FRoot; }
+  TmoxParameterSetPtr Set() { return Face(*FRoot); }
+  std::wstring Apply(const std::wstring &AText) {
+    const TmoxInResult r = ApplyInParameters(Set(), AText, ChosenFormat(*FRoot));
+    return r.Ok() ? Out(FRoot->Interface()) : L"error: " + r.Message;
+  }
+
+  ProcessorCountPin FPin{4};
+  TFixtureFolder FFolder;
+  TmoxRef<TmoxFormats> FRoot;
+};
+
+// Every format, every method with every level, then random walks of user changes.
+TEST_F(InParametersRoot, EveryReachableStateComesBackFromItsOwnString) {
+  const std::vector<std::wstring> formats = AliasNamesOf(Root().Interface(), CPID_FORMAT);
+  if (SevenZipModuleUsable()) {
+    EXPECT_GE(formats.size(), 8u);
+  }
+  std::mt19937 random(21);
+  for (const std::wstring &format : formats) {
+    ASSERT_TRUE(SUCCEEDED(SetText(Root().Interface(), CPID_FORMAT, format.c_str())));
+    const std::string f = WideToUtf8(format);
+    Set().Reset();
+    const std::vector<std::wstring> methods = AliasNamesOf(Root().Interface(), CPID_COMPRESSION_METHOD);
+    for (const std::wstring &method : methods.empty() ? std::vector<std::wstring>{L""} : methods) {
+      Set().Reset();
+      if (!method.empty()) SetText(Root().Interface(), CPID_COMPRESSION_METHOD, method.c_str());
+      const TmoxParameterPtr level = FindParam(Root().Interface(), CPID_COMPRESSION_LEVEL);
+      const TmoxParameterAliasPtr levels = level ? QueryAliases(level) : TmoxParameterAliasPtr{};
+      const UINT32 count = levels && (level.GetFlags() & CPF_ACTIVE) ? levels.GetAliasCount() : 0;
+      for (UINT32 i = 0; i < std::max<UINT32>(count, 1); ++i) {
+        if (count) level.SetValue(levels.GetAliasValue(i));
+        ExpectRoundTrip(Root(), f + " " + WideToUtf8(method) + " level #" + std::to_string(i));
+      }
+    }
+    for (int walk = 0; walk < 40; ++walk) {
+      Set().Reset();
+      std::string steps = f + ":";
+      for (int step = 0; step < 6; ++step) {
+        const std::vector<TmoxParameterPtr> changeable = Changeable(Root());
+        if (changeable.empty()) break;
+        steps += " " + ChangeOne(changeable[random() % changeable.size()], random) + ";";
+      }
+      ExpectRoundTrip(Root(), steps);
+    }
+  }
+}
+
+TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
+  const std::wstring ultra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on";
+  for (const wchar_t *typed : {L"x=9", L"X=9", L"-mx=9", L"-Mx=9 -m0=lzma2", L"x=9 0d=64m", L"x=9 0d=64M", L"x=9 0D=64mb",
+                               L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
+                               L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+"})
+    EXPECT_EQ(Apply(typed), ultra) << WideToUtf8(typed);
+  for (const wchar_t *off : {L"qs=off", L"qs-", L"qs=-", L"qs=FALSE", L"-mqs=Off"})
+    EXPECT_EQ(Apply(off), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=off") << WideToUtf8(off);
+  // A level typed before the method is the method's level, as on 7-Zip's command line; a later
+  // item still decides what the level set before it.
+  EXPECT_EQ(Apply(L"x=9 0=PPMd"), L"x=9 0=PPMd 0mem=201326592B 0o=32 s=4294967296B mt=4294967295 qs=on");
+  EXPECT_EQ(Apply(L"-mx=9 -m0=PPMd -m0mem=64m"), L"x=9 0=PPMd 0mem=67108864B 0o=32 s=4294967296B mt=4294967295 qs=on");
+  EXPECT_EQ(Apply(L"0d=1m x=9"), ultra);
+  EXPECT_EQ(Apply(L"x=11 0=ZSTD"), L"x=11 0=ZSTD s=33554432B mt=4 qs=on");
+  EXPECT_EQ(Apply(L"x=9 0d=1m"), L"x=9 0=LZMA2 0d=1048576B 0fb=64 s=4294967296B mt=4 qs=on");
+  // A report that repeats what it writes is taken while its setting does not apply.
+  EXPECT_EQ(Apply(L"0=PPMd mt=4294967295"), L"x=5 0=PPMd 0mem=16777216B 0o=6 s=2147483648B mt=4294967295 qs=on");
+  EXPECT_EQ(Apply(L"mt=2"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=2 qs=on");
+  // The encryption settings are written only while "Encrypt archive" is on: they switch it on.
+  EXPECT_EQ(Apply(L"he=off"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on he=off");
+  EXPECT_EQ(Apply(L"-mhe"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on he=on");
+  EXPECT_EQ(Apply(L""), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on");
+}
+
+TEST_F(InParametersRoot, ErrorsNameTheItemAndChangeNothing) {
+  ASSERT_EQ(Apply(L"x=7 0=BZip2 0d=500k"), L"x=7 0=BZip2 0d=512000B s=67108864B mt=4 qs=on");
+  const std::wstring before = Out(Root().Interface());
+  const std::vector<std::wstring> controls = ControlValues(Root());
+  const struct {
+    const wchar_t *Text;
+    TmoxInCode Code;
+    const wchar_t *Message;
+  } kCases[] = {
+      {L"zz", TmoxInCode::UnknownKey, L"zz: no such setting in 7z"},
+      {L"x=9 zz=5", TmoxInCode::UnknownKey, L"zz=5: no such setting in 7z"},
+      {L"0d=5x", TmoxInCode::Refused, L"0d=5x: not a size"},
+      {L"x=42", TmoxInCode::Refused, L"x=42: not one of the levels: 0 (Store), 1 (Fastest), 3 (Fast), 5 (Normal), 7 (Maximum), 9 (Ultra)"},
+      {L"0=Zip", TmoxInCode::Refused, L"0=Zip: not one of the methods: LZMA2, LZMA, PPMd, BZip2"},
+      {L"x=9 =5", TmoxInCode::NoItem, L"=5: not a setting"},
+      {L"-m", TmoxInCode::NoItem, L"-m: not a setting"},
+      {L"x", TmoxInCode::Refused, L"x: needs a value"},
+      {L"qs=maybe", TmoxInCode::Refused, L"qs=maybe: not a switch"},
+      {L"mt=99999999999", TmoxInCode::Refused, L"mt=99999999999: does not fit"},
+      {L"0d=99999999999999999999", TmoxInCode::Refused, L"not a size"},
+      {L"0d=17179869184G", TmoxInCode::Refused, L"not a size"},
+      {L"0=PPMd mt=2", TmoxInCode::Refused, L"mt=2: it reports what other settings decide, and writes 4294967295 now"},
+      {L"x=0 0d=64m", TmoxInCode::Refused, L"0d=64m: \"Dictionary size\" does not apply now"},
+  };
+  for (const auto &c : kCases) {
+    const TmoxInResult r = ApplyInParameters(Set(), c.Text, ChosenFormat(Root()));
+    EXPECT_EQ(r.Code, c.Code) << WideToUtf8(c.Text);
+    EXPECT_NE(r.Message.find(c.Message), std::wstring::npos) << WideToUtf8(c.Text) << " gave " << WideToUtf8(r.Message);
+    EXPECT_EQ(Out(Root().Interface()), before) << WideToUtf8(c.Text);
+    EXPECT_EQ(ControlValues(Root()), controls) << WideToUtf8(c.Text);
+  }
+}
+
+TEST_F(InParametersRoot, TheChosenFormatStaysAndTakesItsOwnKeys) {
+  if (!SevenZipModuleUsable()) GTEST_SKIP() << "no 7-Zip module for this platform here";
+  ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"xz"), S_FALSE);
+  EXPECT_EQ(Apply(L"x=9"), L"x=9 d=67108864B fb=64 mt=4");
+  EXPECT_EQ(Apply(L"0d=64m"), L"error: 0d=64m: no such setting in xz");
+  EXPECT_EQ(ChosenFormat(Root()), L"xz");
+  ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"zip"), S_FALSE);
+  EXPECT_EQ(Apply(L"-mx=7 -mm=LZMA -mem=AES256"), Apply(L"x=7 m=LZMA em=AES256"));
+  EXPECT_NE(Apply(L"x=7 m=LZMA em=AES256").find(L"em=AES256"), std::wstring::npos);
+}
+
+TEST(InParametersText, SizesAndSwitchWords) {
+  const struct {
+    const wchar_t *Text;
+    bool Ok;
+    std::uint64_t Value;
+  } kSizes[] = {{L"0", true, 0},       {L"67108864B", true, 67108864}, {L"64m", true, 64 * kMB}, {L"64Mb", true, 64 * kMB},
+                {L"3k", true, 3 * kKB}, {L"2G", true, 2 * kGB},         {L"7b", true, 7},          {L"-1", true, ~0ull},
+                {L"-9223372036854775808", true, 1ull << 63},            {L"18446744073709551615", true, ~0ull},
+                {L"18446744073709551616", false, 0}, {L"17179869184G", false, 0}, {L"64mm", false, 0},
+                {L"m", false, 0},     {L"", false, 0},                  {L"-0", false, 0},         {L"-5k", false, 0},
+                {L"64 m", false, 0},  {L"1bB", false, 0},               {L"0x10", false, 0}};
+  for (const auto &c : kSizes) {
+    std::uint64_t v = 12345;
+    EXPECT_EQ(ParseSizeText(c.Text, v), c.Ok) << WideToUtf8(c.Text);
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << WideToUtf8(c.Text);
+    }
+  }
+  bool on = false;
+  for (const wchar_t *w : {L"on", L"ON", L"+", L"true", L"True"}) EXPECT_TRUE(ParseSwitchWord(w, on) && on) << WideToUtf8(w);
+  for (const wchar_t *w : {L"off", L"-", L"false", L"FALSE"}) EXPECT_TRUE(ParseSwitchWord(w, on) && !on) << WideToUtf8(w);
+  for (const wchar_t *w : {L"", L"yes", L"1", L"onn"}) EXPECT_FALSE(ParseSwitchWord(w, on)) << WideToUtf8(w);
+
+  std::vector<TmoxInItem> items;
+  ASSERT_TRUE(ParseInParameters(L" -mx=9  0= he- -m0=LZMA2:d=64m ", items).Ok());
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].Key, L"x");
+  EXPECT_EQ(items[1].Key, L"0");
+  EXPECT_TRUE(items[1].HasValue && items[1].Value.empty());
+  EXPECT_EQ(items[2].Key, L"he");
+  EXPECT_EQ(items[2].Value, L"-");
+  EXPECT_EQ(items[3].Value, L"LZMA2:d=64m");
+}
+
+}  // namespace
