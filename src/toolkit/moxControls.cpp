@@ -290,12 +290,18 @@ void TmoxWinControl::DetachHandle() noexcept {
 
 void TmoxWinControl::PlaceInZOrder() {
   if (!FParent || !FHandle) return;
-  // Windows are kept in the order of the parent's list: that order is the focus order.
+  // Windows are kept in the order of the parent's list: that order is the focus order. A new
+  // child window goes below its siblings, so a window created after every sibling before it in the
+  // list, and before every one after it, is in place already (the common case: a whole form made
+  // in list order).
   HWND after = HWND_TOP;
+  bool passed = false, laterWindow = false;
   for (TmoxWinControl *sibling : FParent->FControls) {
-    if (sibling == this) break;
-    if (sibling->FHandle) after = sibling->FHandle;
+    if (sibling == this) passed = true;
+    else if (!passed && sibling->FHandle) after = sibling->FHandle;
+    else if (passed && sibling->FHandle) laterWindow = true;
   }
+  if (!laterWindow) return;
   SetWindowPos(FHandle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
