@@ -156,6 +156,9 @@ protected:
 private:
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
   void ApplyDropDownHeight();
+  // The window height that gives the list its rows: the closed height and the rows below it.
+  int DroppedWindowHeight(HWND Wnd) const;
+  void ListChanging();
 
   TmoxComboStyle FStyle = TmoxComboStyle::DropDown;
   std::vector<std::wstring> FItems;
@@ -164,5 +167,7 @@ private:
   int FDropDownCount = 8;
   int FItemHeight = 16;
   int FUpdateCount = 0;
+  bool FRedrawStopped = false;
+  int FWindowHeight = -1;  // the height last given to the window (closed height and list), -1: none
   HWND FEditWnd = nullptr;
 };
