@@ -23,6 +23,12 @@ std::wstring DisplayName(const TmoxParameterPtr &Parameter) {
   return CleanDisplayName(name ? name : L"");
 }
 
+// A reload sets only what changed: a new caption costs a message, a repaint and, for a label, a
+// measurement and a move.
+void SetCaptionIfChanged(TmoxWinControl &Control, const std::wstring &Caption) {
+  if (Control.GetCaption() != Caption) Control.SetCaption(Caption);
+}
+
 // SetValue, then the two callbacks: anything but S_OK means other parameters may have changed.
 HRESULT CommitValue(const TmoxParameterPtr &Parameter, const PROPVARIANT &Value, const TmoxNotifyEvent &OnParametersChanged,
                     bool *ChangingFlag) {
@@ -55,7 +61,7 @@ Tmox7zParamLabel::Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr APara
     : TmoxLabel(AOwner), FParameter(std::move(AParameter)) {}
 
 void Tmox7zParamLabel::LoadFromParameter() {
-  SetCaption(DisplayName(FParameter) + L":");
+  SetCaptionIfChanged(*this, DisplayName(FParameter) + L":");
   SetEnabled(IsEnabled(FParameter));
 }
 
@@ -159,7 +165,7 @@ void Tmox7zParamTextCommit::LoadInto(TmoxWinControl &Control) {
   TmoxFlagScope updating(FUpdating);
   const bool enabled = IsEnabled(FParameter);
   Control.SetEnabled(enabled);
-  Control.SetCaption(enabled ? ValueText(FParameter.GetValue()) : std::wstring());
+  SetCaptionIfChanged(Control, enabled ? ValueText(FParameter.GetValue()) : std::wstring());
   Control.SetColor(clWindow);
 }
 
@@ -226,7 +232,7 @@ Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr
 
 void Tmox7zParamCheckBox::LoadFromParameter() {
   TmoxFlagScope updating(FUpdating);
-  SetCaption(DisplayName(FParameter));
+  SetCaptionIfChanged(*this, DisplayName(FParameter));
   const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);
   if (!enabled) {
