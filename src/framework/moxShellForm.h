@@ -198,6 +198,7 @@ protected:
 
   void WndProc(TmoxMessage &Message) override;
   void Resize() override;
+  void WindowCreated() override;
 
   std::unique_ptr<TmoxShellActivationContext> FActivationContext;
   bool FConstructed = false;

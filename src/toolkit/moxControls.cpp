@@ -232,6 +232,7 @@ void TmoxWinControl::CreateWnd() {
   if (FPendingClientWidth >= 0) SetClientWidth(FPendingClientWidth);
   if (FPendingClientHeight >= 0) SetClientHeight(FPendingClientHeight);
   FPendingClientWidth = FPendingClientHeight = -1;
+  WindowCreated();
   for (TmoxWinControl *child : FControls)
     if (!child->FHandle) child->CreateWnd();
 }

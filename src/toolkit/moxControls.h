@@ -145,6 +145,9 @@ protected:
   virtual void Resize() {}      // the window's size changed
   virtual void VisibleChanged();
   virtual void ChildAdded(TmoxWinControl *) {}
+  // The window exists and its children's windows do not yet: what they take from it (the font)
+  // is best settled here, before they are made.
+  virtual void WindowCreated() {}
 
   // The brush painting this control's background (its colour); valid until the colour changes.
   HBRUSH GetBrush();

@@ -288,6 +288,11 @@ void TmoxComboBox::CreateWnd() {
     FEditWnd = info.hwndItem;
     SetWindowSubclass(FEditWnd, &TmoxComboBox::EditProc, ComboEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
   }
+  if (FItemHeightSet) {
+    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
+    SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);
+    UpdateBoundsFromWindow();
+  }
   FWindowHeight = -1;  // a new window: its list height is the creation height
   FRedrawStopped = false;
   ApplyDropDownHeight();
@@ -437,6 +442,7 @@ void TmoxComboBox::SetDropDownCount(int Value) {
 
 void TmoxComboBox::SetItemHeight(int Value) {
   FItemHeight = Value;
+  FItemHeightSet = true;
   if (HWND wnd = GetWindowHandle()) {
     SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Value);
     SendMessageW(wnd, CB_SETITEMHEIGHT, 0, Value);

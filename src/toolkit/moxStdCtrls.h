@@ -166,6 +166,7 @@ private:
   int FKnownIndex = -1;  // the entry last chosen or set: what the owner of the control stands for
   int FDropDownCount = 8;
   int FItemHeight = 16;
+  bool FItemHeightSet = false;  // SetItemHeight was called: a new window takes it too
   int FUpdateCount = 0;
   bool FRedrawStopped = false;
   int FWindowHeight = -1;  // the height last given to the window (closed height and list), -1: none
