@@ -48,6 +48,7 @@ void TmoxLabel::SetShowAccelChar(bool Value) {
 }
 
 void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
+  if (FSizePending) SizeToCaption();  // the window is made at its size
   TmoxWinControl::CreateParams(Params);
   Params.WinClassName = L"STATIC";
   Params.SystemClass = true;
@@ -56,6 +57,15 @@ void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
 }
 
 void TmoxLabel::AdjustSize() {
+  if (GetParent() && !HandleAllocated()) {
+    FSizePending = true;
+    return;
+  }
+  SizeToCaption();
+}
+
+void TmoxLabel::SizeToCaption() {
+  FSizePending = false;
   std::wstring text = GetCaption();
   if (text.empty()) text = L" ";  // an empty label keeps a line's height
   TScreenDC dc;

@@ -23,7 +23,8 @@ public:
   explicit TmoxLabel(TmoxComponent *AOwner);
   // '&' marks the mnemonic letter (Alt+letter focuses the control after the label).
   void SetShowAccelChar(bool Value);
-  // Sizes the label to its caption in its font.
+  // Sizes the label to its caption in its font. A label whose parent has no window yet is sized
+  // when its own window is made: caption and font usually change more than once before that.
   void AdjustSize();
 
 protected:
@@ -33,7 +34,9 @@ protected:
   void FontChanged() override { AdjustSize(); }
 
 private:
+  void SizeToCaption();
   bool FShowAccelChar = true;
+  bool FSizePending = false;
 };
 
 // A single-line edit.
