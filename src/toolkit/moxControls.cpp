@@ -75,7 +75,13 @@ public:
   static LRESULT CALLBACK OwnClass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
     if (Msg == WM_NCCREATE) {
       auto *cs = reinterpret_cast<CREATESTRUCTW *>(LParam);
-      if (auto *control = static_cast<TmoxWinControl *>(cs->lpCreateParams)) control->AttachHandle(Wnd);
+      if (auto *control = static_cast<TmoxWinControl *>(cs->lpCreateParams)) {
+        try {
+          control->AttachHandle(Wnd);
+        } catch (...) {
+          return FALSE;  // no room in the window table: the window is not made
+        }
+      }
     }
     TmoxWinControl *control = TmoxWinControl::FromHandle(Wnd);
     if (!control) return DefWindowProcW(Wnd, Msg, WParam, LParam);

@@ -304,6 +304,7 @@ void TmoxComboBox::CreateWnd() {
     UpdateBoundsFromWindow();
   }
   FWindowHeight = -1;  // a new window: its list height is the creation height
+  FMinVisible = -1;
   FRedrawStopped = false;
   ApplyDropDownHeight();
 }
@@ -362,10 +363,13 @@ int TmoxComboBox::DroppedWindowHeight(HWND Wnd) const {
 void TmoxComboBox::ApplyDropDownHeight() {
   HWND wnd = GetWindowHandle();
   if (!wnd || FStyle == TmoxComboStyle::Simple) return;
+  if (FDropDownCount != FMinVisible) {
+    SendMessageW(wnd, CB_SETMINVISIBLE, static_cast<WPARAM>(FDropDownCount), 0);
+    FMinVisible = FDropDownCount;
+  }
   // Every reload asks for it; the window moves only when the list's height really changes.
   const int height = DroppedWindowHeight(wnd);
   if (height == FWindowHeight) return;
-  SendMessageW(wnd, CB_SETMINVISIBLE, static_cast<WPARAM>(FDropDownCount), 0);
   SetWindowPos(wnd, nullptr, 0, 0, GetWidth(), height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
   FWindowHeight = height;
 }

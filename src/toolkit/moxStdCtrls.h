@@ -173,5 +173,6 @@ private:
   int FUpdateCount = 0;
   bool FRedrawStopped = false;
   int FWindowHeight = -1;  // the height last given to the window (closed height and list), -1: none
+  int FMinVisible = -1;    // the rows last given to the window as its list's least
   HWND FEditWnd = nullptr;
 };
