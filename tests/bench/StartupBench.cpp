@@ -78,7 +78,11 @@ public:
     for (;;) {
       FWindow = FindProcessWindow(FProcess.Id(), Program.Caption, Program.ClassName);
       if (FWindow && Ready(FWindow, Program)) break;
-      if (NowMs() > end || !FProcess.Running()) throw std::runtime_error(std::string(Program.Title) + " did not open");
+      DWORD exit = 0;
+      if (FProcess.WaitForExit(0, exit))
+        throw std::runtime_error(std::string(Program.Title) + " ended before its window was up (exit code " +
+                                 std::to_string(exit) + ")");
+      if (NowMs() > end) throw std::runtime_error(std::string(Program.Title) + " did not open");
       Sleep(1);
     }
     WaitPainted(FWindow, Program);

@@ -37,6 +37,7 @@ bool FillControls(HWND Dialog, const TControlTexts &Texts) {
   std::map<std::wstring, size_t> used;
   for (HWND child = GetWindow(Dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     const std::wstring kind = ControlKind(child);
+    if (kind.empty()) continue;
     size_t &next = used[kind];
     if (next >= lines[kind].size()) return false;
     Fill(child, *lines[kind][next++]);
