@@ -121,6 +121,12 @@ private:
   bool FClosed = false;
 };
 
+// A file of ours in a program's folder, removed before the folder is.
+struct TFileRemoval {
+  std::wstring Path;
+  ~TFileRemoval() { DeleteFileW(Path.c_str()); }
+};
+
 struct TStartFigures {
   std::vector<double> Times, PeakMb;
 };
@@ -209,6 +215,7 @@ int main(int argc, char **argv) {
     const TProgramFolder dialogFolder(L"bench-dialog", {kDialog.Path});
     const TProgramFolder templateFolder(L"bench-template", {kTemplate.Path});
     const TProgramFolder emptyFolder(L"bench-empty", {kEmpty.Path});
+    const TFileRemoval texts{templateFolder.File(L"controls.txt")};
     PrepareTemplate(dialogFolder, templateFolder);
     TStartFigures warmUp;
     TimeOneStart(kEmpty, emptyFolder, warmUp);
