@@ -33,6 +33,12 @@ std::wstring DisplayName(const TmoxParameterPtr &Parameter) {
   return CleanDisplayName(name ? name : L"");
 }
 
+// A reload sets only what changed: a new caption costs a message, a repaint and, for a label, a
+// measurement and a move.
+void SetCaptionIfChanged(TmoxWinControl &Control, const std::wstring &Caption) {
+  if (Control.GetCaption() != Caption) Control.SetCaption(Caption);
+}
+
 // SetValue, then the two callbacks: anything but S_OK means other parameters may have changed.
 HRESULT CommitValue(const TmoxParameterPtr &Parameter, const PROPVARIANT &Value, const TmoxNotifyEvent &OnParametersChanged,
                     bool *ChangingFlag) {
@@ -67,7 +73,7 @@ Tmox7zParamLabel::Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr APara
 }
 
 void Tmox7zParamLabel::LoadFromParameter() {
-  SetCaption(DisplayName(FParameter) + L":");
+  SetCaptionIfChanged(*this, DisplayName(FParameter) + L":");
   SetEnabled(IsEnabled(FParameter));
 }
 
@@ -142,7 +148,7 @@ void Tmox7zParamComboBox::LoadItems() {
     const UINT32 index = FAliases.GetAliasIndex();
     SetItemIndex(index < static_cast<UINT32>(count) ? static_cast<int>(index) : -1);
   } else {
-    SetText(ValueText(FParameter.GetValue()));
+    SetCaptionIfChanged(*this, ValueText(FParameter.GetValue()));
   }
 }
 
@@ -184,7 +190,7 @@ void Tmox7zParamTextCommit::LoadInto(TmoxWinControl &Control) {
   TmoxFlagScope updating(FUpdating);
   const bool enabled = IsEnabled(FParameter);
   Control.SetEnabled(enabled);
-  Control.SetCaption(enabled ? ValueText(FParameter.GetValue()) : std::wstring());
+  SetCaptionIfChanged(Control, enabled ? ValueText(FParameter.GetValue()) : std::wstring());
   Control.SetColor(clWindow);
 }
 
@@ -259,7 +265,7 @@ Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr
 
 void Tmox7zParamCheckBox::LoadFromParameter() {
   TmoxFlagScope updating(FUpdating);
-  SetCaption(EscapeMnemonics(DisplayName(FParameter)));
+  SetCaptionIfChanged(*this, EscapeMnemonics(DisplayName(FParameter)));
   const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);
   if (!enabled) {

@@ -547,11 +547,18 @@ void TmoxShellBaseUIForm::ApplyUI() {
   });
 }
 
-void TmoxShellBaseUIForm::AfterConstruction() {
-  TmoxForm::AfterConstruction();
-  HandleNeeded();
+void TmoxShellBaseUIForm::WindowCreated() {
+  TmoxForm::WindowCreated();
+  // The DPI is the window's, known now: the controls' windows are made with the message font at
+  // that DPI instead of being made with the form resource's font and changed afterwards.
   ShellUI().SetDpi(GetWindowHandle(), 0);
   GetFont().Assign(ShellUI().MessageFont);
+}
+
+void TmoxShellBaseUIForm::AfterConstruction() {
+  TmoxForm::AfterConstruction();
+  // The window takes the DPI and the message font as it is made (WindowCreated).
+  HandleNeeded();
   // In a library the child windows are created here, inside the module's activation context; in
   // the program they exist already.
   FActivationContext.reset();

@@ -206,6 +206,7 @@ protected:
 
   void WndProc(TmoxMessage &Message) override;
   void Resize() override;
+  void WindowCreated() override;
 
   std::unique_ptr<TmoxShellActivationContext> FActivationContext;
   bool FConstructed = false;

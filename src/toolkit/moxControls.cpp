@@ -4,14 +4,56 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 
 #include "moxAccessible.h"
 #include "moxForms.h"
 
 namespace {
 
-const wchar_t *const ObjectProperty = L"moxToolkitObject";
-constexpr UINT_PTR SubclassId = 1;
+// The windows of this process that have an object, with the class's own window procedure for the
+// subclassed system windows. Looking a window up here costs no call into the system: a window
+// property (what comctl32's subclassing reads on every message) is a round trip to the window
+// server under wine, and a start sends each control dozens of messages.
+struct TWindowEntry {
+  TmoxWinControl *Control = nullptr;  // null once the object let go of a window still subclassed
+  WNDPROC ClassProc = nullptr;
+};
+
+class TWindowTable {
+public:
+  TWindowEntry Get(HWND Wnd) const {
+    AcquireSRWLockShared(&FLock);
+    const auto it = FEntries.find(Wnd);
+    const TWindowEntry entry = it == FEntries.end() ? TWindowEntry{} : it->second;
+    ReleaseSRWLockShared(&FLock);
+    return entry;
+  }
+  void Set(HWND Wnd, const TWindowEntry &Entry) {
+    AcquireSRWLockExclusive(&FLock);
+    try {
+      FEntries[Wnd] = Entry;
+    } catch (...) {
+      ReleaseSRWLockExclusive(&FLock);
+      throw;
+    }
+    ReleaseSRWLockExclusive(&FLock);
+  }
+  void Erase(HWND Wnd) noexcept {
+    AcquireSRWLockExclusive(&FLock);
+    FEntries.erase(Wnd);
+    ReleaseSRWLockExclusive(&FLock);
+  }
+
+private:
+  mutable SRWLOCK FLock = SRWLOCK_INIT;
+  std::unordered_map<HWND, TWindowEntry> FEntries;
+};
+
+TWindowTable &Windows() {
+  static TWindowTable table;
+  return table;
+}
 
 // The control whose window is being created: WM_MEASUREITEM reaches the parent before the new
 // child's window is known to it.
@@ -34,16 +76,27 @@ public:
   static LRESULT CALLBACK OwnClass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
     if (Msg == WM_NCCREATE) {
       auto *cs = reinterpret_cast<CREATESTRUCTW *>(LParam);
-      if (auto *control = static_cast<TmoxWinControl *>(cs->lpCreateParams)) control->AttachHandle(Wnd);
+      if (auto *control = static_cast<TmoxWinControl *>(cs->lpCreateParams)) {
+        try {
+          control->AttachHandle(Wnd);
+        } catch (...) {
+          return FALSE;  // no room in the window table: the window is not made
+        }
+      }
     }
     TmoxWinControl *control = TmoxWinControl::FromHandle(Wnd);
     if (!control) return DefWindowProcW(Wnd, Msg, WParam, LParam);
     return Dispatch(control, Wnd, Msg, WParam, LParam);
   }
 
-  static LRESULT CALLBACK Subclass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
-                                   DWORD_PTR RefData) noexcept {
-    return Dispatch(reinterpret_cast<TmoxWinControl *>(RefData), Wnd, Msg, WParam, LParam);
+  static LRESULT CALLBACK Subclass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
+    const TWindowEntry entry = Windows().Get(Wnd);
+    if (entry.Control) return Dispatch(entry.Control, Wnd, Msg, WParam, LParam);
+    // The object let go while a later subclass still calls us: the class handles everything.
+    const LRESULT result = entry.ClassProc ? CallWindowProcW(entry.ClassProc, Wnd, Msg, WParam, LParam)
+                                           : DefWindowProcW(Wnd, Msg, WParam, LParam);
+    if (Msg == WM_NCDESTROY) Windows().Erase(Wnd);
+    return result;
   }
 
 private:
@@ -81,7 +134,7 @@ TmoxWinControl::~TmoxWinControl() {
 }
 
 TmoxWinControl *TmoxWinControl::FromHandle(HWND Wnd) noexcept {
-  return Wnd ? static_cast<TmoxWinControl *>(GetPropW(Wnd, ObjectProperty)) : nullptr;
+  return Wnd ? Windows().Get(Wnd).Control : nullptr;
 }
 
 void TmoxWinControl::SetParent(TmoxWinControl *AParent) {
@@ -168,13 +221,18 @@ void TmoxWinControl::CreateWnd() {
   GCreatingControl = previous;
   if (!wnd) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
   if (params.SystemClass) {
+    // The class's own procedure is known before ours is put in front of it.
     AttachHandle(wnd);
-    if (!SetWindowSubclass(wnd, &TmoxWindowProcs::Subclass, SubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    FClassProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd, GWLP_WNDPROC));
+    Windows().Set(wnd, {this, FClassProc});
+    FSubclassed = true;
+    if (!FClassProc ||
+        !SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass))) {
+      FSubclassed = false;
       DestroyWindow(wnd);
       DetachHandle();
-      throw std::system_error(ERROR_INVALID_WINDOW_HANDLE, std::system_category(), "SetWindowSubclass");
+      throw std::system_error(ERROR_INVALID_WINDOW_HANDLE, std::system_category(), "SetWindowLongPtrW");
     }
-    FSubclassed = true;
   }
   SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.GetHandle()), FALSE);
   PlaceInZOrder();
@@ -182,6 +240,7 @@ void TmoxWinControl::CreateWnd() {
   if (FPendingClientWidth >= 0) SetClientWidth(FPendingClientWidth);
   if (FPendingClientHeight >= 0) SetClientHeight(FPendingClientHeight);
   FPendingClientWidth = FPendingClientHeight = -1;
+  WindowCreated();
   for (TmoxWinControl *child : FControls)
     if (!child->FHandle) child->CreateWnd();
 }
@@ -215,26 +274,43 @@ void TmoxWinControl::DestroyHandle() {
 }
 
 void TmoxWinControl::AttachHandle(HWND Wnd) {
+  Windows().Set(Wnd, {this, nullptr});
   FHandle = Wnd;
-  SetPropW(Wnd, ObjectProperty, this);
 }
 
 void TmoxWinControl::DetachHandle() noexcept {
   if (!FHandle) return;
-  if (FSubclassed) RemoveWindowSubclass(FHandle, &TmoxWindowProcs::Subclass, SubclassId);
-  RemovePropW(FHandle, ObjectProperty);
+  const auto ours = reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass);
+  if (FSubclassed && GetWindowLongPtrW(FHandle, GWLP_WNDPROC) != ours) {
+    // Someone subclassed the window after us and still calls our procedure: it passes on.
+    try {
+      Windows().Set(FHandle, {nullptr, FClassProc});
+    } catch (...) {
+      Windows().Erase(FHandle);
+    }
+  } else {
+    if (FSubclassed) SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FClassProc));
+    Windows().Erase(FHandle);
+  }
   FSubclassed = false;
+  FClassProc = nullptr;
   FHandle = nullptr;
 }
 
 void TmoxWinControl::PlaceInZOrder() {
   if (!FParent || !FHandle) return;
-  // Windows are kept in the order of the parent's list: that order is the focus order.
+  // Windows are kept in the order of the parent's list: that order is the focus order. A new
+  // child window goes below its siblings, so a window created after every sibling before it in the
+  // list, and before every one after it, is in place already (the common case: a whole form made
+  // in list order).
   HWND after = HWND_TOP;
+  bool passed = false, laterWindow = false;
   for (TmoxWinControl *sibling : FParent->FControls) {
-    if (sibling == this) break;
-    if (sibling->FHandle) after = sibling->FHandle;
+    if (sibling == this) passed = true;
+    else if (!passed && sibling->FHandle) after = sibling->FHandle;
+    else if (passed && sibling->FHandle) laterWindow = true;
   }
+  if (!laterWindow) return;
   SetWindowPos(FHandle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
@@ -525,7 +601,7 @@ void TmoxWinControl::WndProc(TmoxMessage &Message) {
 
 void TmoxWinControl::DefaultHandler(TmoxMessage &Message) {
   if (!FHandle) return;
-  Message.Result = FSubclassed ? DefSubclassProc(FHandle, Message.Msg, Message.WParam, Message.LParam)
+  Message.Result = FSubclassed ? CallWindowProcW(FClassProc, FHandle, Message.Msg, Message.WParam, Message.LParam)
                                : DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 

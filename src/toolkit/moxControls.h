@@ -2,9 +2,9 @@
 //
 // A TmoxWinControl is one real window: either of a system class (STATIC, EDIT, BUTTON, COMBOBOX),
 // subclassed so that its messages reach the object, or of a class of ours. Its object pointer is
-// stored once, when the window is created; every message goes through the virtual WndProc, which
-// handles what it needs and passes the rest to DefaultHandler. No exception leaves a window
-// procedure: it is handed to the application's error display.
+// stored once, in a table of this process, when the window is created; every message goes through
+// the virtual WndProc, which handles what it needs and passes the rest to DefaultHandler. No
+// exception leaves a window procedure: it is handed to the application's error display.
 //
 // Parents reflect the notifications their children send (WM_COMMAND, WM_DRAWITEM,
 // WM_MEASUREITEM, WM_CTLCOLOR*) back to the child as CN_* messages, so a control handles its own
@@ -162,6 +162,9 @@ protected:
   virtual void Resize() {}      // the window's size changed
   virtual void VisibleChanged();
   virtual void ChildAdded(TmoxWinControl *) {}
+  // The window exists and its children's windows do not yet: what they take from it (the font)
+  // is best settled here, before they are made.
+  virtual void WindowCreated() {}
 
   // The brush painting this control's background (its colour); valid until the colour changes. A
   // system colour gets the system's own brush, which follows the colour scheme.
@@ -194,6 +197,7 @@ private:
   HWND FHandle = nullptr;
   UINT FControlId = 0;
   bool FSubclassed = false;
+  WNDPROC FClassProc = nullptr;  // the system class's procedure of a subclassed window
   bool FFollowingParentFont = false;
   bool FRecreating = false;
   TmoxWinControl *FParent = nullptr;

@@ -43,6 +43,7 @@ void TmoxLabel::SetShowAccelChar(bool Value) {
 }
 
 void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
+  if (FSizePending) SizeToCaption();  // the window is made at its size
   TmoxWinControl::CreateParams(Params);
   Params.WinClassName = L"STATIC";
   Params.SystemClass = true;
@@ -51,6 +52,15 @@ void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
 }
 
 void TmoxLabel::AdjustSize() {
+  if (GetParent() && !HandleAllocated()) {
+    FSizePending = true;
+    return;
+  }
+  SizeToCaption();
+}
+
+void TmoxLabel::SizeToCaption() {
+  FSizePending = false;
   std::wstring text = GetCaption();
   if (text.empty()) text = L" ";  // an empty label keeps a line's height
   TmoxWindowDC dc;  // the screen's: measured before a window exists
@@ -223,7 +233,10 @@ bool TmoxCheckBox::GetChecked() const noexcept {
 
 void TmoxCheckBox::SetChecked(bool Value) {
   FChecked = Value;
-  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+  HWND wnd = GetWindowHandle();
+  const WPARAM state = Value ? BST_CHECKED : BST_UNCHECKED;
+  // The same mark again is not sent: the button would repaint.
+  if (wnd && static_cast<WPARAM>(SendMessageW(wnd, BM_GETCHECK, 0, 0)) != state) SendMessageW(wnd, BM_SETCHECK, state, 0);
 }
 
 void TmoxCheckBox::WndProc(TmoxMessage &Message) {
@@ -303,6 +316,14 @@ void TmoxComboBox::CreateWnd() {
     FEditWnd = info.hwndItem;
     SetWindowSubclass(FEditWnd, &TmoxComboBox::EditProc, ComboEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
   }
+  if (FItemHeightSet) {
+    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
+    SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);
+    UpdateBoundsFromWindow();
+  }
+  FWindowHeight = -1;  // a new window: its list height is the creation height
+  FMinVisible = -1;
+  FRedrawStopped = false;
   ApplyDropDownHeight();
 }
 
@@ -336,28 +357,43 @@ LRESULT CALLBACK TmoxComboBox::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARA
 }
 
 void TmoxComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  // The height of a closed combo box follows its font; the window's height sets the list's.
-  const RECT before = GetBoundsRect();
-  TmoxWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  const RECT after = GetBoundsRect();
-  if (!EqualRect(&before, &after)) ApplyDropDownHeight();
+  // The height of a closed combo box follows its font; the window's height sets the list's. Place,
+  // width and list height go to the window in one move.
+  HWND wnd = GetWindowHandle();
+  if (!wnd || FStyle == TmoxComboStyle::Simple) {
+    TmoxWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    return;
+  }
+  if (ALeft == GetLeft() && ATop == GetTop() && AWidth == GetWidth()) return;
+  const int height = DroppedWindowHeight(wnd);
+  TmoxWinControl::SetBounds(ALeft, ATop, AWidth, height);
+  FWindowHeight = height;
+}
+
+int TmoxComboBox::DroppedWindowHeight(HWND Wnd) const {
+  RECT closed{};
+  GetWindowRect(Wnd, &closed);
+  const int rows = std::max(1, std::min(FDropDownCount, std::max(1, GetItemCount())));
+  return (closed.bottom - closed.top) + rows * static_cast<int>(SendMessageW(Wnd, CB_GETITEMHEIGHT, 0, 0)) + 2;
 }
 
 void TmoxComboBox::ApplyDropDownHeight() {
   HWND wnd = GetWindowHandle();
   if (!wnd || FStyle == TmoxComboStyle::Simple) return;
-  SendMessageW(wnd, CB_SETMINVISIBLE, static_cast<WPARAM>(FDropDownCount), 0);
-  RECT closed{};
-  GetWindowRect(wnd, &closed);
-  const int rows = std::max(1, std::min(FDropDownCount, std::max(1, GetItemCount())));
-  const int listHeight = rows * static_cast<int>(SendMessageW(wnd, CB_GETITEMHEIGHT, 0, 0)) + 2;
-  RECT r = GetBoundsRect();
-  SetWindowPos(wnd, nullptr, r.left, r.top, r.right - r.left, (closed.bottom - closed.top) + listHeight,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  if (FDropDownCount != FMinVisible) {
+    SendMessageW(wnd, CB_SETMINVISIBLE, static_cast<WPARAM>(FDropDownCount), 0);
+    FMinVisible = FDropDownCount;
+  }
+  // Every reload asks for it; the window moves only when the list's height really changes.
+  const int height = DroppedWindowHeight(wnd);
+  if (height == FWindowHeight) return;
+  SetWindowPos(wnd, nullptr, 0, 0, GetWidth(), height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  FWindowHeight = height;
 }
 
 void TmoxComboBox::AddItem(const std::wstring &Text) {
   FItems.push_back(Text);
+  ListChanging();
   if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text.c_str()));
   if (!FUpdateCount) ApplyDropDownHeight();
 }
@@ -367,6 +403,7 @@ void TmoxComboBox::SetItem(int Index, const std::wstring &Text) {
   // scroll position would move under a user who has it open, so an unchanged item stays.
   if (FItems.at(static_cast<size_t>(Index)) == Text) return;
   FItems[static_cast<size_t>(Index)] = Text;
+  ListChanging();
   if (HWND wnd = GetWindowHandle()) {
     const int selected = GetItemIndex();
     SendMessageW(wnd, CB_DELETESTRING, static_cast<WPARAM>(Index), 0);
@@ -378,6 +415,7 @@ void TmoxComboBox::SetItem(int Index, const std::wstring &Text) {
 void TmoxComboBox::DeleteItem(int Index) {
   if (Index < 0 || Index >= GetItemCount()) throw std::out_of_range("TmoxComboBox::DeleteItem");
   FItems.erase(FItems.begin() + Index);
+  ListChanging();
   if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_DELETESTRING, static_cast<WPARAM>(Index), 0);
   if (FItemIndex >= GetItemCount()) FItemIndex = -1;
   if (!FUpdateCount) ApplyDropDownHeight();
@@ -386,19 +424,29 @@ void TmoxComboBox::DeleteItem(int Index) {
 void TmoxComboBox::ClearItems() {
   FItems.clear();
   FItemIndex = -1;
+  ListChanging();
   if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_RESETCONTENT, 0, 0);
 }
 
-void TmoxComboBox::BeginUpdate() {
-  if (FUpdateCount++ == 0)
-    if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, WM_SETREDRAW, FALSE, 0);
+void TmoxComboBox::BeginUpdate() { ++FUpdateCount; }
+
+void TmoxComboBox::ListChanging() {
+  // Drawing stops at the first real change inside an update bracket: a reload that finds every
+  // item as it was neither stops nor repaints the list.
+  if (FUpdateCount == 0 || FRedrawStopped) return;
+  if (HWND wnd = GetWindowHandle()) {
+    SendMessageW(wnd, WM_SETREDRAW, FALSE, 0);
+    FRedrawStopped = true;
+  }
 }
 
 void TmoxComboBox::EndUpdate() {
   if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+  ApplyDropDownHeight();
+  if (!FRedrawStopped) return;
+  FRedrawStopped = false;
   if (HWND wnd = GetWindowHandle()) {
     SendMessageW(wnd, WM_SETREDRAW, TRUE, 0);
-    ApplyDropDownHeight();
     InvalidateRect(wnd, nullptr, TRUE);
   }
 }
@@ -411,7 +459,11 @@ int TmoxComboBox::GetItemIndex() const {
 void TmoxComboBox::SetItemIndex(int Value) {
   FItemIndex = Value;
   FKnownIndex = Value;
-  if (HWND wnd = GetWindowHandle()) SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+  HWND wnd = GetWindowHandle();
+  if (!wnd) return;
+  // A fixed list that shows the entry already is not redrawn (an editable one clears its text).
+  if (FStyle == TmoxComboStyle::DropDownList && SendMessageW(wnd, CB_GETCURSEL, 0, 0) == Value) return;
+  SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
 }
 
 void TmoxComboBox::SetDropDownCount(int Value) {
@@ -421,6 +473,7 @@ void TmoxComboBox::SetDropDownCount(int Value) {
 
 void TmoxComboBox::SetItemHeight(int Value) {
   FItemHeight = Value;
+  FItemHeightSet = true;
   if (HWND wnd = GetWindowHandle()) {
     SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Value);
     SendMessageW(wnd, CB_SETITEMHEIGHT, 0, Value);

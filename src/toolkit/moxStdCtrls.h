@@ -23,7 +23,8 @@ public:
   explicit TmoxLabel(TmoxComponent *AOwner);
   // '&' marks the mnemonic letter (Alt+letter focuses the control after the label).
   void SetShowAccelChar(bool Value);
-  // Sizes the label to its caption in its font.
+  // Sizes the label to its caption in its font. A label whose parent has no window yet is sized
+  // when its own window is made: caption and font usually change more than once before that.
   void AdjustSize();
   // The caption as the label shows it (without the mnemonic's mark when it shows one).
   std::wstring GetShownText() const;
@@ -36,7 +37,9 @@ protected:
   void FontChanged() override { AdjustSize(); }
 
 private:
+  void SizeToCaption();
   bool FShowAccelChar = true;
+  bool FSizePending = false;
 };
 
 // A single-line edit.
@@ -165,6 +168,9 @@ protected:
 private:
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
   void ApplyDropDownHeight();
+  // The window height that gives the list its rows: the closed height and the rows below it.
+  int DroppedWindowHeight(HWND Wnd) const;
+  void ListChanging();
 
   TmoxComboStyle FStyle = TmoxComboStyle::DropDown;
   std::vector<std::wstring> FItems;
@@ -172,7 +178,11 @@ private:
   int FKnownIndex = -1;  // the entry last chosen or set: what the owner of the control stands for
   int FDropDownCount = 8;
   int FItemHeight = 16;
+  bool FItemHeightSet = false;  // SetItemHeight was called: a new window takes it too
   int FUpdateCount = 0;
+  bool FRedrawStopped = false;
+  int FWindowHeight = -1;  // the height last given to the window (closed height and list), -1: none
+  int FMinVisible = -1;    // the rows last given to the window as its list's least
   HWND FEditWnd = nullptr;
   bool FPuttingBackText = false;
 };

@@ -2,10 +2,16 @@
 // (application, root set over the program's folder, the form, its first paint) with a timestamp
 // after each step, then once more in the same process, and prints the steps in milliseconds.
 // The second round shows what the first one paid only once per process.
+//
+//   startup_profile             the steps of two rounds
+//   startup_profile --windows   every window of the dialog once it is shown: class, place, size,
+//                               style and text (to see that a faster start shows the same dialog)
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "RidavEROZiviziForm.h"
 #include "RemoteWindows.h"
@@ -36,6 +42,31 @@ private:
   double FLast = NowMs();
 };
 
+void PrintWindow(HWND Window, int Depth) {
+  RECT r{};
+  GetWindowRect(Window, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(Window), reinterpret_cast<POINT *>(&r), 2);
+  std::string text;
+  for (wchar_t c : WindowText(Window)) text += c < 128 ? static_cast<char>(c) : '?';
+  std::string name;
+  for (wchar_t c : WindowClass(Window)) name += static_cast<char>(c);
+  std::printf("%*s%s %ld,%ld %ldx%ld style %08lX \"%s\"\n", Depth * 2, "", name.c_str(), r.left, r.top,
+              r.right - r.left, r.bottom - r.top, static_cast<unsigned long>(GetWindowLongW(Window, GWL_STYLE)),
+              text.c_str());
+  for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) PrintWindow(child, Depth + 1);
+}
+
+void PrintWindows() {
+  TmoxRef<TmoxFormats> root = CreateFormats();
+  auto form = MakeForm<TDovorEdiForm>(nullptr, TmoxParameterSetPtr(root->Interface()));
+  form->Show();
+  Application().ProcessMessages();
+  RECT client{};
+  GetClientRect(form->GetHandle(), &client);
+  std::printf("client %ldx%ld\n", client.right, client.bottom);
+  PrintWindow(form->GetHandle(), 0);
+}
+
 void OneRound() {
   TSteps steps;
   TmoxRef<TmoxFormats> root = CreateFormats();
@@ -61,9 +92,15 @@ void OneRound() {
 
 }  // namespace
 
-int main() {
-  std::printf("process creation to main: %.1f ms\n", SinceProcessCreation());
+int main(int argc, char **argv) {
+  const double sinceCreation = SinceProcessCreation();
   RestrictLibrarySearchPath();
+  if (argc == 2 && std::strcmp(argv[1], "--windows") == 0) {
+    Application().Initialize();
+    PrintWindows();
+    return 0;
+  }
+  std::printf("process creation to main: %.1f ms\n", sinceCreation);
   TSteps steps;
   Application().Initialize();
   steps.Mark("Application().Initialize");

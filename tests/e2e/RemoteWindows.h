@@ -41,6 +41,7 @@ public:
   TChildProcess &operator=(const TChildProcess &) = delete;
 
   DWORD Id() const noexcept { return FInfo.dwProcessId; }
+  HANDLE Handle() const noexcept { return FInfo.hProcess; }
   bool Running() const noexcept;
   // Waits for the end; false when it did not end in time. EXIT receives the exit code.
   bool WaitForExit(DWORD TimeoutMs, DWORD &Exit) const noexcept;
