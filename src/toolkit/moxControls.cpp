@@ -503,21 +503,26 @@ void TmoxWinControl::Repaint() noexcept {
   if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+namespace {
+
+struct TDescendantMessage {
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+};
+
+BOOL CALLBACK SendToWindow(HWND Wnd, LPARAM Data) {
+  const auto *m = reinterpret_cast<const TDescendantMessage *>(Data);
+  SendMessageW(Wnd, m->Msg, m->WParam, m->LParam);
+  return TRUE;
+}
+
+}  // namespace
+
 void TmoxWinControl::SendToDescendants(UINT Msg, WPARAM WParam, LPARAM LParam) const {
   if (!FHandle) return;
-  struct TMessage {
-    UINT Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-  } message{Msg, WParam, LParam};
-  EnumChildWindows(
-      FHandle,
-      [](HWND Wnd, LPARAM Data) -> BOOL {
-        const auto *m = reinterpret_cast<const TMessage *>(Data);
-        SendMessageW(Wnd, m->Msg, m->WParam, m->LParam);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&message));
+  TDescendantMessage message{Msg, WParam, LParam};
+  EnumChildWindows(FHandle, SendToWindow, reinterpret_cast<LPARAM>(&message));
 }
 
 LRESULT TmoxWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -289,21 +289,27 @@ TEST(ShellUIForm, RunsOnTheScreenItWasGiven) {
   EXPECT_LE(work.bottom - work.top, height);
 }
 
-TEST(ShellUIForm, TooWideFormShrinksItsSpacingUntilItFits) {
-  PumpMessages();
+// A form three pixels too wide for the work area at full spacing, one less per shrink step: it fits
+// after two steps.
+TmoxFormPtr<TProbeForm> MakeSlightlyTooWideForm() {
   const RECT work = PrimaryWorkArea();
   const int workWidth = work.right - work.left;
   int frameWidth = 0;
-  // Three pixels too wide at full spacing, one less per shrink step: fits after two steps.
-  auto layout = [&](TmoxShellUI &ui) { return SIZE{workWidth - frameWidth + 3 - 2 * ui.ShrinkCount, 100}; };
   {
     auto probe = MakeForm<TProbeForm>(FixedLayout);
     frameWidth = probe->GetWidth() - probe->GetClientWidth();
   }
-  auto form = MakeForm<TProbeForm>(layout);
+  return MakeForm<TProbeForm>(
+      [=](TmoxShellUI &ui) { return SIZE{workWidth - frameWidth + 3 - 2 * ui.ShrinkCount, 100}; });
+}
+
+TEST(ShellUIForm, TooWideFormShrinksItsSpacingUntilItFits) {
+  PumpMessages();
+  const RECT work = PrimaryWorkArea();
+  auto form = MakeSlightlyTooWideForm();
   TmoxShellUI &ui = form->ShellUI();
   EXPECT_EQ(ui.ShrinkCount, 2);
-  EXPECT_EQ(form->GetWidth(), workWidth - 1);
+  EXPECT_EQ(form->GetWidth(), work.right - work.left - 1);
   const int fontHeight = form->Passes.front().FontHeight;
   EXPECT_EQ(ui.MessageFont.GetHeight(), fontHeight);
   RECT r{};
@@ -315,18 +321,11 @@ TEST(ShellUIForm, TooWideFormShrinksItsSpacingUntilItFits) {
 TEST(ShellUIForm, AThemeChangeKeepsAShrunkFormInsideTheWorkArea) {
   PumpMessages();
   const RECT work = PrimaryWorkArea();
-  const int workWidth = work.right - work.left;
-  int frameWidth = 0;
-  auto layout = [&](TmoxShellUI &ui) { return SIZE{workWidth - frameWidth + 3 - 2 * ui.ShrinkCount, 100}; };
-  {
-    auto probe = MakeForm<TProbeForm>(FixedLayout);
-    frameWidth = probe->GetWidth() - probe->GetClientWidth();
-  }
-  auto form = MakeForm<TProbeForm>(layout);
+  auto form = MakeSlightlyTooWideForm();
   ASSERT_EQ(form->ShellUI().ShrinkCount, 2);
   SendMessageW(form->GetHandle(), WM_THEMECHANGED, 0, 0);
   EXPECT_EQ(form->ShellUI().ShrinkCount, 2);
-  EXPECT_EQ(form->GetWidth(), workWidth - 1);
+  EXPECT_EQ(form->GetWidth(), work.right - work.left - 1);
 }
 
 TEST(ShellUIForm, FormThatNeverFitsShrinksSpacingThenFontAndStopsAtTenPixels) {
