@@ -20,6 +20,8 @@ namespace {
 // The first start in a new wine prefix builds wine's font cache; allow for it.
 constexpr DWORD kStartMs = 120000;
 constexpr DWORD kExitMs = 20000;
+// Rounds of 10 ms to wait for what a posted key does: generous, as 32-bit programs run emulated.
+constexpr int kWaitRounds = 3000;
 
 std::string Utf8(const std::wstring &Text) {
   std::string out(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
@@ -141,14 +143,14 @@ public:
   }
   // Waits until the program's focus is WINDOW (posted keys are handled when its loop comes round).
   bool WaitForFocus(HWND Window) const {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kWaitRounds; ++i) {
       if (Focus() == Window) return true;
       Sleep(10);
     }
     return false;
   }
   bool WaitForOut(const std::wstring &Text) const {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kWaitRounds; ++i) {
       if (Out() == Text) return true;
       Sleep(10);
     }
@@ -307,9 +309,9 @@ void TypeInto(HWND Edit, const std::wstring &Text) {
 
 // The visible balloon tip of the program that shows TEXT, polled for a while.
 HWND WaitForTip(DWORD Pid, const std::wstring &Text) {
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < kWaitRounds; ++i) {
     if (HWND tip = FindProcessWindow(Pid, Text.c_str(), L"tooltips_class32")) return tip;
-    Sleep(20);
+    Sleep(10);
   }
   return nullptr;
 }
@@ -324,7 +326,7 @@ TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsW
   TypeInto(edit, L"-mx=9 -m0=ppmd -m0mem=64m");
   PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
   PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC01C0001);
-  for (int i = 0; i < 200 && Dialog->Out() != ppmd; ++i) Sleep(10);
+  for (int i = 0; i < kWaitRounds && Dialog->Out() != ppmd; ++i) Sleep(10);
   EXPECT_EQ(Dialog->Out(), ppmd);
   EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");
   EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
