@@ -217,7 +217,7 @@ TEST_F(InParametersRoot, ErrorsNameTheItemAndChangeNothing) {
 TEST_F(InParametersRoot, TheChosenFormatStaysAndTakesItsOwnKeys) {
   if (!SevenZipModuleUsable()) GTEST_SKIP() << "no 7-Zip module for this platform here";
   ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"xz"), S_FALSE);
-  EXPECT_EQ(Apply(L"x=9"), L"x=9 d=67108864B fb=64 mt=4");
+  EXPECT_EQ(Apply(L"x=9"), L"x=9 d=268435456B fb=64 mt=4");  // the module's own level 9
   EXPECT_EQ(Apply(L"0d=64m"), L"error: 0d=64m: no such setting in xz");
   EXPECT_EQ(ChosenFormat(Root()), L"xz");
   ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"zip"), S_FALSE);
