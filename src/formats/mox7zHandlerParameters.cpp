@@ -116,7 +116,13 @@ Tmox7zBaseParameter *ZipPPMdRecipe(Tmox7zParameterSet &ASet) {
   return level;
 }
 
-Tmox7zBaseParameter *ZipCopyRecipe(Tmox7zParameterSet &ASet) { return AddTableLevel(ASet, kStoreOnly, {}); }
+// Copy has no threads, but writes "mt" as every zip method does at level 0: a stored archive then
+// reads the same whichever method the list shows, and its string gives the same string back.
+Tmox7zBaseParameter *ZipCopyRecipe(Tmox7zParameterSet &ASet) {
+  Tmox7zBaseParameter *level = AddTableLevel(ASet, kStoreOnly, {});
+  CreateParameter<Tmox7zReadThreadsProperty>(ASet);
+  return level;
+}
 
 Tmox7zBaseParameter *GZipRecipe(Tmox7zParameterSet &ASet) {
   return AddDeflate(ASet, kFastestToUltra, kDeflateWordSizes);

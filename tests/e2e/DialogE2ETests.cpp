@@ -349,6 +349,16 @@ TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsW
   SendMessageW(edit, WM_KILLFOCUS, 0, 0);
   EXPECT_EQ(Dialog->Out(), ppmd);
   EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+
+  // Enter on the string as shown changes nothing, not even the method, which a stored archive's
+  // string does not name.
+  Dialog->Pick(L"Compression level", L"Store");
+  const std::wstring stored = L"x=0 mt=4294967295 qs=on";
+  EXPECT_EQ(Dialog->Out(), stored);
+  SendMessageW(edit, WM_CHAR, L'\r', 0);
+  EXPECT_EQ(Dialog->Out(), stored);
+  EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Store");
 }
 
 }  // namespace

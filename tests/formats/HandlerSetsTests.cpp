@@ -128,7 +128,7 @@ TEST(HandlerSets, ZipMethodsKeepTheirOwnSettingsAndParameters) {
       {L"BZip2", L"x=5 m=BZip2 d=921600B pass=1 mt=4", 0},
       {L"LZMA", L"x=5 m=LZMA d=33554432B fb=32 mt=4", 12},
       {L"PPMd", L"x=5 m=PPMd mem=16777216B o=8 mt=4", 13},
-      {L"Copy", L"x=0", 0},
+      {L"Copy", L"x=0 mt=4294967295", 0},
   };
   for (const MethodCase &m : methods) {
     SCOPED_TRACE(WideToUtf8(m.Method));

@@ -39,8 +39,8 @@ std::vector<std::wstring> ControlValues(TmoxFormats &ARoot) {
   return shown;
 }
 
-// Whether the string names the state: at level 0 the method is not written, so only the first
-// method comes back (zip's Copy, for one, then also writes no "mt" where Deflate writes one).
+// Whether the string names the method: at level 0 it is not written (an archive is stored
+// whatever the method), so a string with "x=0" comes back with the first method chosen.
 bool StringNamesTheMethod(TmoxFormats &ARoot) {
   const TmoxParameterPtr level = FindParam(ARoot.Interface(), CPID_COMPRESSION_LEVEL);
   const TmoxParameterPtr method = FindParam(ARoot.Interface(), CPID_COMPRESSION_METHOD);
@@ -49,19 +49,20 @@ bool StringNamesTheMethod(TmoxFormats &ARoot) {
   return !(v.vt == VT_UI4 && v.ulVal == 0) || QueryAliases(method).GetAliasIndex() == 0;
 }
 
-// Applies the state's own string after scrambling the set, and expects the same string and
-// controls; where the string cannot name the method, the state it gives must give itself back.
+// Applies the state's own string after scrambling the set and expects the same string and the
+// same controls. Where the string does not name the method, the string still comes back, and
+// the state it gives (the first method) gives itself back, controls included.
 void ExpectRoundTrip(TmoxFormats &ARoot, const std::string &AState) {
-  if (!StringNamesTheMethod(ARoot)) {
-    const TmoxInResult r = ApplyInParameters(Face(ARoot), Out(ARoot.Interface()), ChosenFormat(ARoot));
-    ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(r.Message);
-  }
   const std::wstring text = Out(ARoot.Interface());
-  const std::vector<std::wstring> controls = ControlValues(ARoot);
-  Face(ARoot).Reset();
-  const TmoxInResult r = ApplyInParameters(Face(ARoot), text, ChosenFormat(ARoot));
-  ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(text) << ": " << WideToUtf8(r.Message);
-  EXPECT_EQ(Out(ARoot.Interface()), text) << AState;
+  std::vector<std::wstring> controls = ControlValues(ARoot);
+  const int passes = StringNamesTheMethod(ARoot) ? 1 : 2;
+  for (int pass = 0; pass < passes; ++pass) {
+    if (pass > 0) controls = ControlValues(ARoot);
+    Face(ARoot).Reset();
+    const TmoxInResult r = ApplyInParameters(Face(ARoot), text, ChosenFormat(ARoot));
+    ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(text) << ": " << WideToUtf8(r.Message);
+    EXPECT_EQ(Out(ARoot.Interface()), text) << AState;
+  }
   EXPECT_EQ(ControlValues(ARoot), controls) << AState << ": " << WideToUtf8(text);
 }
 

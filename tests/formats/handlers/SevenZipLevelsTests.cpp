@@ -223,9 +223,9 @@ TEST_P(SevenZipLevels, EveryOfferedLevelWritesWhatTheModuleWritesAtThatLevel) {
   EXPECT_EQ(done.size(), c.Cases);
 }
 
-// zip: 5 levels of Deflate, Deflate64, BZip2, LZMA and PPMd; "Store" with threads and Copy's without.
+// zip: 5 levels of Deflate, Deflate64, BZip2, LZMA and PPMd, and one "Store" all methods share.
 INSTANTIATE_TEST_SUITE_P(Formats, SevenZipLevels,
-                         ::testing::Values(LevelPeerCase{"zip", CLSID_ZipFormat, 27},
+                         ::testing::Values(LevelPeerCase{"zip", CLSID_ZipFormat, 26},
                                            LevelPeerCase{"gzip", CLSID_GZipFormat, 5},
                                            LevelPeerCase{"bzip2", CLSID_BZip2Format, 5},
                                            LevelPeerCase{"xz", CLSID_XzFormat, 5}),
