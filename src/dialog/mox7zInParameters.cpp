@@ -45,6 +45,18 @@ bool ReadItem(std::wstring_view text, TmoxInItem &item) {
   return !item.Key.empty() && item.Key.find_first_of(L"+-") != 0;
 }
 
+// 7-Zip's command line also writes a value straight after a key of letters ("-mx9", "-mmt4",
+// "-md64m"): ITEM read that way, when it has no value of its own and a digit follows its letters.
+bool SplitJoinedValue(const TmoxInItem &item, TmoxInItem &split) {
+  if (item.HasValue) return false;
+  const std::size_t digit = item.Key.find_first_of(L"0123456789");
+  if (digit == 0 || digit == std::wstring::npos) return false;
+  const auto letter = [](wchar_t c) { return c < 128 && std::iswalpha(static_cast<wint_t>(c)); };
+  if (!std::all_of(item.Key.begin(), item.Key.begin() + static_cast<std::ptrdiff_t>(digit), letter)) return false;
+  split = TmoxInItem{item.Text, item.Key.substr(0, digit), item.Key.substr(digit), true};
+  return true;
+}
+
 }  // namespace
 
 TmoxInResult ParseInParameters(std::wstring_view text, std::vector<TmoxInItem> &items) {
@@ -270,8 +282,9 @@ class TmoxInApplier {
     if (visible.empty() && hidden.empty() && !IsDigit(item.Key[0])) FindKey(L"0" + item.Key, visible, hidden);
     if (visible.size() == 1) return ApplyTo(item, visible.front());
     if (visible.size() > 1 || hidden.size() > 1) return Failure(TmoxInCode::UnknownKey, item, L"names several settings in " + FSetName);
-    if (hidden.empty()) return Failure(TmoxInCode::UnknownKey, item, L"no such setting in " + FSetName);
-    return ApplyToReport(item, hidden.front());
+    if (hidden.size() == 1) return ApplyToReport(item, hidden.front());
+    if (TmoxInItem split; SplitJoinedValue(item, split)) return ApplyItem(split);
+    return Failure(TmoxInCode::UnknownKey, item, L"no such setting in " + FSetName);
   }
 
   // A hidden parameter: its value goes to the parameter it reports while that applies; otherwise

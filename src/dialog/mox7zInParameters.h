@@ -8,7 +8,8 @@
 //   if (!r.Ok()) ... r.Message ...     // "0d=5x: not a size"; the set is as it was
 //
 // Items are separated by blanks: KEY=VALUE, or KEY alone for a switch that is on (KEY+ and KEY-
-// switch it on and off), each with an optional leading "-m" as 7-Zip command lines write them.
+// switch it on and off), each with an optional leading "-m" as 7-Zip command lines write them;
+// a KEY that names nothing but is letters followed by a value is read as both ("-mx9", "-mmt4").
 // Keys are compared without regard to case. Values are read as the string writes them (numbers,
 // sizes as "67108864B", method names, on/off) and as people type them: sizes with the suffixes
 // b, k, m, g in either case with or without a trailing B (1024-based: "64m", "64MB"), switches as

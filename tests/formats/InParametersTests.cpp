@@ -162,7 +162,8 @@ TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   const std::wstring ultra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on";
   for (const wchar_t *typed : {L"x=9", L"X=9", L"-mx=9", L"-Mx=9 -m0=lzma2", L"x=9 0d=64m", L"x=9 0d=64M", L"x=9 0D=64mb",
                                L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
-                               L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+"})
+                               L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+",
+                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4"})
     EXPECT_EQ(Apply(typed), ultra) << WideToUtf8(typed);
   for (const wchar_t *off : {L"qs=off", L"qs-", L"qs=-", L"qs=FALSE", L"-mqs=Off"})
     EXPECT_EQ(Apply(off), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=off") << WideToUtf8(off);
@@ -199,6 +200,9 @@ TEST_F(InParametersRoot, ErrorsNameTheItemAndChangeNothing) {
       {L"x=9 =5", TmoxInCode::NoItem, L"=5: not a setting"},
       {L"-m", TmoxInCode::NoItem, L"-m: not a setting"},
       {L"x", TmoxInCode::Refused, L"x: needs a value"},
+      {L"-mx42", TmoxInCode::Refused, L"-mx42: not one of the levels"},
+      {L"-mzz9", TmoxInCode::UnknownKey, L"-mzz9: no such setting in 7z"},
+      {L"-md64q", TmoxInCode::Refused, L"-md64q: not a size"},
       {L"qs=maybe", TmoxInCode::Refused, L"qs=maybe: not a switch"},
       {L"mt=99999999999", TmoxInCode::Refused, L"mt=99999999999: does not fit"},
       {L"0d=99999999999999999999", TmoxInCode::Refused, L"not a size"},
