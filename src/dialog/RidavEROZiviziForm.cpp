@@ -204,10 +204,8 @@ TmoxLayoutRow TDovorEdiForm::LayoutRowOf(int Index) {
     row.ComboStyle = static_cast<int>(GetWindowLongPtrW(control->GetHandle(), GWL_STYLE) & 3);
   } else {
     // Where the edit's client area starts inside it, so the label can sit level with its text.
-    POINT origin = control->GetClientOrigin();
-    ScreenToClient(control->GetParent()->GetHandle(), &origin);
     row.Kind = TmoxLayoutControlKind::Edit;
-    row.ControlClientTop = origin.y - control->GetTop();
+    row.ControlClientTop = control->GetClientOffset().y;
   }
   return row;
 }

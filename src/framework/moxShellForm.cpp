@@ -283,9 +283,7 @@ void TmoxShellUI::AlignLabelToEdit(TmoxWinControl *Label, TmoxWinControl *Contro
     Label->SetTop(Control->GetTop());
     return;
   }
-  POINT origin{0, 0};  // the control's client origin in the label's parent
-  MapWindowPoints(controlWnd, parentWnd, &origin, 1);
-  Label->SetTop(LabelTopForEdit(Control->GetTop(), origin.y - Control->GetTop()));
+  Label->SetTop(LabelTopForEdit(Control->GetTop(), Control->GetClientOffset().y));
 }
 
 void TmoxShellUI::AlignLabelToComboBox(TmoxWinControl *Label, TmoxComboBox *ComboBox) {
@@ -528,13 +526,17 @@ void TmoxShellBaseUIForm::UpdateUI() { ChangeDpi(0, 0); }
 
 template <class TStep>
 void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
+  // The pass sizes the controls, then places them: each window moves once, at its end.
   ++FLayoutDepth;
+  BeginDeferredMoves();
   try {
     Step();
   } catch (...) {
     --FLayoutDepth;
+    EndDeferredMoves();
     throw;
   }
+  EndDeferredMoves();
   if (--FLayoutDepth == 0) LayoutPassEnded();
 }
 
@@ -557,13 +559,20 @@ void TmoxShellBaseUIForm::WindowCreated() {
 
 void TmoxShellBaseUIForm::AfterConstruction() {
   TmoxForm::AfterConstruction();
-  // The window takes the DPI and the message font as it is made (WindowCreated).
-  HandleNeeded();
-  // In a library the child windows are created here, inside the module's activation context; in
-  // the program they exist already.
-  FActivationContext.reset();
-  FConstructed = true;
-  UpdateUI();
+  // The window takes the DPI and the message font as it is made (WindowCreated). The controls'
+  // windows are made with it, and the first layout moves each of them once.
+  BeginDeferredMoves();
+  try {
+    HandleNeeded();
+    // In a library the child windows are created here, inside the module's activation context.
+    FActivationContext.reset();
+    FConstructed = true;
+    UpdateUI();
+  } catch (...) {
+    EndDeferredMoves();
+    throw;
+  }
+  EndDeferredMoves();
 }
 
 void TmoxShellBaseUIForm::WndProc(TmoxMessage &Message) {

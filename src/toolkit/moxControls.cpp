@@ -236,6 +236,7 @@ void TmoxWinControl::CreateWnd() {
   }
   SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.GetHandle()), FALSE);
   PlaceInZOrder();
+  FMovePending = false;  // made where the recorded bounds say
   UpdateBoundsFromWindow();
   if (FPendingClientWidth >= 0) SetClientWidth(FPendingClientWidth);
   if (FPendingClientHeight >= 0) SetClientHeight(FPendingClientHeight);
@@ -322,7 +323,7 @@ TmoxWinControl *TmoxWinControl::GetPreviousSibling() const noexcept {
 }
 
 void TmoxWinControl::UpdateBoundsFromWindow() {
-  if (!FHandle) return;
+  if (!FHandle || FMovePending) return;
   RECT r{};
   if (!GetWindowRect(FHandle, &r)) return;
   if (FParent && FParent->FHandle) MapWindowPoints(HWND_DESKTOP, FParent->FHandle, reinterpret_cast<POINT *>(&r), 2);
@@ -340,10 +341,43 @@ void TmoxWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
-  if (FHandle) {
-    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    UpdateBoundsFromWindow();
+  MoveToBounds();
+}
+
+void TmoxWinControl::MoveToBounds() {
+  if (!FHandle) return;
+  if (AncestorDefersMoves()) {
+    FMovePending = true;
+    return;
   }
+  FMovePending = false;
+  ApplyBoundsToWindow();
+}
+
+void TmoxWinControl::ApplyBoundsToWindow() {
+  SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateBoundsFromWindow();
+}
+
+bool TmoxWinControl::AncestorDefersMoves() const noexcept {
+  for (const TmoxWinControl *c = FParent; c; c = c->FParent)
+    if (c->FDeferredMoves > 0) return true;
+  return false;
+}
+
+void TmoxWinControl::EndDeferredMoves() {
+  if (FDeferredMoves <= 0 || --FDeferredMoves > 0 || AncestorDefersMoves()) return;
+  for (TmoxWinControl *child : FControls) child->ApplyPendingMoves();
+}
+
+void TmoxWinControl::ApplyPendingMoves() {
+  // A parent first: its children's places are relative to it.
+  if (FMovePending && FHandle) {
+    FMovePending = false;
+    ApplyBoundsToWindow();
+  }
+  FMovePending = false;
+  for (TmoxWinControl *child : FControls) child->ApplyPendingMoves();
 }
 
 RECT TmoxWinControl::GetClientRect() {
@@ -367,9 +401,7 @@ void TmoxWinControl::SetClientWidth(int Value) {
     FPendingClientWidth = Value;
     return;
   }
-  RECT r{};
-  ::GetClientRect(FHandle, &r);
-  SetBounds(FLeft, FTop, FWidth - (r.right - r.left) + Value, FHeight);
+  SetBounds(FLeft, FTop, NonClientSize().cx + Value, FHeight);
 }
 
 void TmoxWinControl::SetClientHeight(int Value) {
@@ -377,9 +409,22 @@ void TmoxWinControl::SetClientHeight(int Value) {
     FPendingClientHeight = Value;
     return;
   }
-  RECT r{};
-  ::GetClientRect(FHandle, &r);
-  SetBounds(FLeft, FTop, FWidth, FHeight - (r.bottom - r.top) + Value);
+  SetBounds(FLeft, FTop, FWidth, NonClientSize().cy + Value);
+}
+
+SIZE TmoxWinControl::NonClientSize() const noexcept {
+  // From the window itself: its recorded size may be one it does not have yet.
+  RECT window{}, client{};
+  if (!FHandle || !GetWindowRect(FHandle, &window) || !::GetClientRect(FHandle, &client)) return {0, 0};
+  return {(window.right - window.left) - client.right, (window.bottom - window.top) - client.bottom};
+}
+
+POINT TmoxWinControl::GetClientOffset() {
+  POINT origin{0, 0};
+  RECT window{};
+  HWND wnd = GetHandle();
+  if (!ClientToScreen(wnd, &origin) || !GetWindowRect(wnd, &window)) return {0, 0};
+  return {origin.x - window.left, origin.y - window.top};
 }
 
 POINT TmoxWinControl::GetClientOrigin() {

@@ -92,12 +92,22 @@ public:
   // Left and top relative to the parent's client area (screen coordinates for top-level windows).
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
+  // While moves are deferred (counted), the windows of this control's descendants keep where
+  // they are: SetBounds only records the bounds, and when the outermost EndDeferredMoves comes,
+  // every window given new bounds moves once, to its last ones. A layout pass that sizes and then
+  // places its controls so moves each window once instead of once per step.
+  void BeginDeferredMoves() noexcept { ++FDeferredMoves; }
+  void EndDeferredMoves();
+  bool MovePending() const noexcept { return FMovePending; }
+
   // The client rectangle of the window, (0, 0, width, height) while it has none.
   virtual RECT GetClientRect();
   int GetClientWidth();
   int GetClientHeight();
   void SetClientWidth(int Value);
   void SetClientHeight(int Value);
+  // Where the client area starts inside the window (its border), read from the window alone.
+  POINT GetClientOffset();
   // Screen position of the client area's origin.
   POINT GetClientOrigin();
 
@@ -178,8 +188,15 @@ protected:
   bool IsRecreating() const noexcept { return FRecreating; }
   // Keeps Value as the caption for the next window without reporting a change.
   void KeepCaption(const std::wstring &Value) { FCaption = Value; }
-  // Reads the window's position and size into the object (after the system changed them).
+  // Reads the window's position and size into the object (after the system changed them); while
+  // a deferred move is pending the recorded bounds are the ones that count, and stay.
   void UpdateBoundsFromWindow();
+  // Moves the window to the recorded bounds now, or, while an ancestor defers moves, when it ends.
+  void MoveToBounds();
+  // Puts the window where the recorded bounds say (a combo box adds its list's height).
+  virtual void ApplyBoundsToWindow();
+  // Records a height the system gave the window, without moving it.
+  void RecordHeight(int Value) noexcept { FHeight = Value; }
 
 private:
   friend class TmoxWindowProcs;
@@ -193,6 +210,9 @@ private:
   void PlaceInZOrder();
   void InsertControl(TmoxWinControl *Child);
   void RemoveControl(TmoxWinControl *Child) noexcept;
+  bool AncestorDefersMoves() const noexcept;
+  SIZE NonClientSize() const noexcept;  // the window's size beyond its client area
+  void ApplyPendingMoves();
 
   HWND FHandle = nullptr;
   UINT FControlId = 0;
@@ -214,6 +234,8 @@ private:
   bool FParentFont = true;
   HBRUSH FBrush = nullptr;  // owned only for a colour that is no system colour
   int FPendingClientWidth = -1, FPendingClientHeight = -1;
+  int FDeferredMoves = 0;
+  bool FMovePending = false;  // the window is not yet where the recorded bounds say
 };
 
 // A control of our own window class that paints itself on a canvas.

@@ -319,7 +319,7 @@ void TmoxComboBox::CreateWnd() {
   if (FItemHeightSet) {
     SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
     SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);
-    UpdateBoundsFromWindow();
+    ReadClosedHeight();
   }
   FWindowHeight = -1;  // a new window: its list height is the creation height
   FMinVisible = -1;
@@ -357,17 +357,30 @@ LRESULT CALLBACK TmoxComboBox::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARA
 }
 
 void TmoxComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  // The height of a closed combo box follows its font; the window's height sets the list's. Place,
-  // width and list height go to the window in one move.
-  HWND wnd = GetWindowHandle();
-  if (!wnd || FStyle == TmoxComboStyle::Simple) {
+  // The height of a closed combo box follows its font; the window's height sets the list's
+  // (ApplyBoundsToWindow). Place, width and list height go to the window in one move.
+  if (!GetWindowHandle() || FStyle == TmoxComboStyle::Simple) {
     TmoxWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     return;
   }
-  if (ALeft == GetLeft() && ATop == GetTop() && AWidth == GetWidth()) return;
+  TmoxWinControl::SetBounds(ALeft, ATop, AWidth, GetHeight());
+}
+
+void TmoxComboBox::ApplyBoundsToWindow() {
+  HWND wnd = GetWindowHandle();
+  if (!wnd || FStyle == TmoxComboStyle::Simple) {
+    TmoxWinControl::ApplyBoundsToWindow();
+    return;
+  }
   const int height = DroppedWindowHeight(wnd);
-  TmoxWinControl::SetBounds(ALeft, ATop, AWidth, height);
+  SetWindowPos(wnd, nullptr, GetLeft(), GetTop(), GetWidth(), height, SWP_NOZORDER | SWP_NOACTIVATE);
   FWindowHeight = height;
+  UpdateBoundsFromWindow();
+}
+
+void TmoxComboBox::ReadClosedHeight() {
+  RECT r{};
+  if (GetWindowRect(GetWindowHandle(), &r)) RecordHeight(r.bottom - r.top);
 }
 
 int TmoxComboBox::DroppedWindowHeight(HWND Wnd) const {
@@ -385,10 +398,7 @@ void TmoxComboBox::ApplyDropDownHeight() {
     FMinVisible = FDropDownCount;
   }
   // Every reload asks for it; the window moves only when the list's height really changes.
-  const int height = DroppedWindowHeight(wnd);
-  if (height == FWindowHeight) return;
-  SetWindowPos(wnd, nullptr, 0, 0, GetWidth(), height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-  FWindowHeight = height;
+  if (DroppedWindowHeight(wnd) != FWindowHeight) MoveToBounds();
 }
 
 void TmoxComboBox::AddItem(const std::wstring &Text) {
@@ -477,7 +487,7 @@ void TmoxComboBox::SetItemHeight(int Value) {
   if (HWND wnd = GetWindowHandle()) {
     SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Value);
     SendMessageW(wnd, CB_SETITEMHEIGHT, 0, Value);
-    UpdateBoundsFromWindow();
+    ReadClosedHeight();
   }
 }
 

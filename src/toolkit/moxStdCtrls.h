@@ -164,10 +164,14 @@ protected:
   // Owner-drawn items: the state has the ODS_* bits of the system.
   virtual void DrawItem(int Index, const RECT &Rect, UINT State, TmoxCanvas &Canvas);
   virtual void MeasureItem(UINT &Height);
+  // The window gets the closed height and the list's rows below it.
+  void ApplyBoundsToWindow() override;
 
 private:
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
   void ApplyDropDownHeight();
+  // The system sizes a closed combo box by its item height: the recorded height follows.
+  void ReadClosedHeight();
   // The window height that gives the list its rows: the closed height and the rows below it.
   int DroppedWindowHeight(HWND Wnd) const;
   void ListChanging();

@@ -133,6 +133,73 @@ TEST_F(ToolkitTest, ComboBoxKeepsItemsAndSelectionAcrossRecreation) {
   EXPECT_EQ(combo->GetItemIndex(), 1);
 }
 
+// The window's place and size relative to its parent, as the system has them.
+RECT WindowBounds(HWND Wnd) {
+  RECT r{};
+  GetWindowRect(Wnd, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(Wnd), reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+// Counts the moves the system makes of one window.
+struct TMoveCounter : TmoxButton {
+  using TmoxButton::TmoxButton;
+  int Moves = 0;
+  void WndProc(TmoxMessage &Message) override {
+    constexpr UINT kStays = SWP_NOSIZE | SWP_NOMOVE;
+    if (Message.Msg == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS *>(Message.LParam)->flags & kStays) != kStays)
+      ++Moves;
+    TmoxButton::WndProc(Message);
+  }
+};
+
+TEST_F(ToolkitTest, DeferredMovesMoveEachWindowOnceToItsLastBounds) {
+  auto *button = AddTo<TMoveCounter>(Form->Panel, 10);
+  auto *combo = AddTo<TmoxComboBox>(Form->Panel, 50);
+  combo->SetStyle(TmoxComboStyle::DropDownList);
+  for (const wchar_t *item : {L"Store", L"Fast", L"Normal"}) combo->AddItem(item);
+  const int closedHeight = combo->GetHeight();
+  button->Moves = 0;
+
+  Form->BeginDeferredMoves();
+  Form->BeginDeferredMoves();  // nested: only the outermost end moves
+  button->SetBounds(20, 20, 100, 30);
+  button->SetWidth(120);
+  combo->SetBounds(30, 70, 200, 500);
+  // The object holds the new bounds at once, the windows stay where they were.
+  EXPECT_EQ(button->GetWidth(), 120);
+  EXPECT_TRUE(button->MovePending());
+  EXPECT_EQ(WindowBounds(button->GetHandle()).left, 10);
+  EXPECT_EQ(combo->GetHeight(), closedHeight);  // a closed combo box keeps the height of its font
+  Form->EndDeferredMoves();
+  EXPECT_EQ(button->Moves, 0);
+  Form->EndDeferredMoves();
+
+  EXPECT_EQ(button->Moves, 1);
+  EXPECT_FALSE(button->MovePending());
+  const RECT b = WindowBounds(button->GetHandle());
+  EXPECT_EQ((std::vector<LONG>{b.left, b.top, b.right - b.left, b.bottom - b.top}), (std::vector<LONG>{20, 20, 120, 30}));
+  const RECT c = WindowBounds(combo->GetHandle());
+  EXPECT_EQ((std::vector<LONG>{c.left, c.top, c.right - c.left, c.bottom - c.top}),
+            (std::vector<LONG>{30, 70, 200, closedHeight}));
+  EXPECT_EQ(combo->GetHeight(), closedHeight);
+  // The list drops down below the closed box with room for its rows.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo->GetHandle(), &info));
+  SendMessageW(combo->GetHandle(), CB_SHOWDROPDOWN, TRUE, 0);
+  RECT list{};
+  GetWindowRect(info.hwndList, &list);
+  SendMessageW(combo->GetHandle(), CB_SHOWDROPDOWN, FALSE, 0);
+  const int rowHeight = static_cast<int>(SendMessageW(combo->GetHandle(), CB_GETITEMHEIGHT, 0, 0));
+  EXPECT_GE(list.bottom - list.top, 3 * rowHeight);
+
+  // Without deferral a move goes to the window at once.
+  button->SetLeft(40);
+  EXPECT_EQ(WindowBounds(button->GetHandle()).left, 40);
+  EXPECT_EQ(button->Moves, 2);
+}
+
 TEST_F(ToolkitTest, TabFollowsCreationOrderIntoChildrenOfPanels) {
   auto *first = AddTo<TmoxEdit>(Form.get(), 220);
   first->SetLeft(320);
