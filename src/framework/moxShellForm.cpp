@@ -132,10 +132,8 @@ TmoxShellUI::TmoxShellUI(HWND Window, int ADpiY, int ADpiX) {
 }
 
 void TmoxShellUI::FontChanged() {
-  HDC dc = CreateCompatibleDC(nullptr);
-  const TmoxTextSize letters = FontLettersSize(dc, MessageFont.GetHandle());
-  if (dc) DeleteDC(dc);
-  SetBaseUnits(letters);
+  const TmoxMeasureDC dc;
+  SetBaseUnits(FontLettersSize(dc.Get(), MessageFont.GetHandle()));
 }
 
 HFONT TmoxShellUI::CreateMessageFont() {

@@ -118,5 +118,21 @@ private:
   HDC FDC;
 };
 
+// A memory device context compatible with the screen, for measuring text in a font: it measures
+// as the screen does, without a window's visible region to compute.
+class TmoxMeasureDC {
+public:
+  TmoxMeasureDC() noexcept : FDC(CreateCompatibleDC(nullptr)) {}
+  ~TmoxMeasureDC() {
+    if (FDC) DeleteDC(FDC);
+  }
+  TmoxMeasureDC(const TmoxMeasureDC &) = delete;
+  TmoxMeasureDC &operator=(const TmoxMeasureDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+private:
+  HDC FDC;
+};
+
 // Measures Text in AFont on the device context; 0 x 0 when nothing can be measured.
 SIZE MeasureText(HDC DC, HFONT AFont, std::wstring_view Text) noexcept;

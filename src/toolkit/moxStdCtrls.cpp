@@ -10,7 +10,7 @@
 namespace {
 
 int FontTextHeight(HFONT Font) noexcept {
-  TmoxWindowDC dc;  // the screen's: measured before a window exists
+  TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
   if (!dc.Get()) return 0;
   HGDIOBJ old = SelectObject(dc.Get(), Font);
   TEXTMETRICW tm{};
@@ -63,7 +63,7 @@ void TmoxLabel::SizeToCaption() {
   FSizePending = false;
   std::wstring text = GetCaption();
   if (text.empty()) text = L" ";  // an empty label keeps a line's height
-  TmoxWindowDC dc;  // the screen's: measured before a window exists
+  TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
   HDC measureDC = dc.Get();
   HGDIOBJ old = measureDC ? SelectObject(measureDC, GetFont().GetHandle()) : nullptr;
   RECT r{0, 0, 0, 0};
