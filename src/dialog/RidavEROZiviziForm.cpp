@@ -138,9 +138,13 @@ TmoxWinControl *TDovorEdiForm::CreateParamControl(TmoxShellGroupBox *Box, const 
     case VT_UI8:
       if (Parameter.GetFlags() & CPF_PLAIN_EDIT) return new Tmox7zParamEdit(Box, Parameter, parametersChanged, valueChanged);
       return new Tmox7zHistoryParamEdit(Box, Parameter, parametersChanged, valueChanged);
-    case VT_BOOL:
-      Label->SetVisible(false);  // the check box shows the caption itself
-      return new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
+    case VT_BOOL: {
+      // The check box shows the caption itself, and starts the group where its label would.
+      Label->SetVisible(false);
+      auto *checkBox = new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
+      checkBox->SetGroupStart(Label->GetGroupStart());
+      return checkBox;
+    }
     default:
       RaiseHResult(E_NOTIMPL);
   }

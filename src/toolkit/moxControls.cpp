@@ -148,7 +148,7 @@ void TmoxWinControl::SetParent(TmoxWinControl *AParent) {
   FParent->InsertControl(this);
   if (FParentFont) ParentFontChanged();
   if (FParentColor) ParentColorChanged();
-  if (FParent->FHandle) CreateWnd();
+  if (FParent->FHandle && FVisible) CreateWnd();
 }
 
 TmoxWinControl *TmoxWinControl::GetTopParent() noexcept {
@@ -242,8 +242,9 @@ void TmoxWinControl::CreateWnd() {
   if (FPendingClientHeight >= 0) SetClientHeight(FPendingClientHeight);
   FPendingClientWidth = FPendingClientHeight = -1;
   WindowCreated();
+  // A hidden child gets its window when it is shown or its handle is asked for.
   for (TmoxWinControl *child : FControls)
-    if (!child->FHandle) child->CreateWnd();
+    if (!child->FHandle && child->FVisible) child->CreateWnd();
 }
 
 void TmoxWinControl::DestroyWnd() {
@@ -454,6 +455,7 @@ void TmoxWinControl::SetVisible(bool Value) {
 
 void TmoxWinControl::VisibleChanged() {
   if (FHandle) ShowWindow(FHandle, FVisible ? SW_SHOWNA : SW_HIDE);
+  else if (FVisible && FParent && FParent->FHandle) CreateWnd();  // made visible
 }
 
 bool TmoxWinControl::IsShowing() const noexcept {

@@ -200,6 +200,39 @@ TEST_F(ToolkitTest, DeferredMovesMoveEachWindowOnceToItsLastBounds) {
   EXPECT_EQ(button->Moves, 2);
 }
 
+TEST_F(ToolkitTest, AHiddenControlGetsItsWindowWhenShownOrAskedFor) {
+  auto *first = AddTo<TmoxButton>(Form->Panel, 10);
+  auto *hidden = new TmoxLabel(Form->Panel);
+  hidden->SetVisible(false);
+  hidden->SetCaption(L"Hidden");
+  hidden->SetParent(Form->Panel);
+  auto *last = AddTo<TmoxButton>(Form->Panel, 90);
+  EXPECT_FALSE(hidden->HandleAllocated());
+  // Re-creating the parent's windows leaves it without one too.
+  Form->Panel->RecreateWnd();
+  EXPECT_FALSE(hidden->HandleAllocated());
+  EXPECT_GT(hidden->GetWidth(), 0);  // measured all the same
+
+  // Shown, it gets a visible window in its place in the focus order.
+  hidden->SetVisible(true);
+  ASSERT_TRUE(hidden->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(hidden->GetWindowHandle()));
+  EXPECT_EQ(GetWindow(first->GetHandle(), GW_HWNDNEXT), hidden->GetWindowHandle());
+  EXPECT_EQ(GetWindow(hidden->GetWindowHandle(), GW_HWNDNEXT), last->GetHandle());
+  wchar_t text[16]{};
+  GetWindowTextW(hidden->GetWindowHandle(), text, 16);
+  EXPECT_STREQ(text, L"Hidden");
+
+  // Hidden again it keeps its window; one asked for while hidden is made hidden.
+  hidden->SetVisible(false);
+  EXPECT_FALSE(IsWindowVisible(hidden->GetWindowHandle()));
+  auto *asked = new TmoxLabel(Form->Panel);
+  asked->SetVisible(false);
+  asked->SetParent(Form->Panel);
+  ASSERT_NE(asked->GetHandle(), nullptr);
+  EXPECT_FALSE(GetWindowLongW(asked->GetHandle(), GWL_STYLE) & WS_VISIBLE);
+}
+
 TEST_F(ToolkitTest, TabFollowsCreationOrderIntoChildrenOfPanels) {
   auto *first = AddTo<TmoxEdit>(Form.get(), 220);
   first->SetLeft(320);
