@@ -324,7 +324,9 @@ void TmoxComboBox::CreateWnd() {
   FWindowHeight = -1;  // a new window: its list height is the creation height
   FMinVisible = -1;
   FRedrawStopped = false;
-  ApplyDropDownHeight();
+  // Taking its first list height, the system sizes the closed box once more: a new window takes
+  // it at once, also while moves are deferred, so that a layout sees the height the box keeps.
+  ApplyDropDownHeight(true);
 }
 
 void TmoxComboBox::DestroyWnd() {
@@ -390,7 +392,7 @@ int TmoxComboBox::DroppedWindowHeight(HWND Wnd) const {
   return (closed.bottom - closed.top) + rows * static_cast<int>(SendMessageW(Wnd, CB_GETITEMHEIGHT, 0, 0)) + 2;
 }
 
-void TmoxComboBox::ApplyDropDownHeight() {
+void TmoxComboBox::ApplyDropDownHeight(bool AtOnce) {
   HWND wnd = GetWindowHandle();
   if (!wnd || FStyle == TmoxComboStyle::Simple) return;
   if (FDropDownCount != FMinVisible) {
@@ -398,7 +400,9 @@ void TmoxComboBox::ApplyDropDownHeight() {
     FMinVisible = FDropDownCount;
   }
   // Every reload asks for it; the window moves only when the list's height really changes.
-  if (DroppedWindowHeight(wnd) != FWindowHeight) MoveToBounds();
+  if (DroppedWindowHeight(wnd) == FWindowHeight) return;
+  if (AtOnce) ApplyBoundsToWindow();
+  else MoveToBounds();
 }
 
 void TmoxComboBox::AddItem(const std::wstring &Text) {

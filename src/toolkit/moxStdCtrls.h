@@ -169,7 +169,8 @@ protected:
 
 private:
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
-  void ApplyDropDownHeight();
+  // The window's height for the list's rows; a move deferred with the others unless AT_ONCE.
+  void ApplyDropDownHeight(bool AtOnce = false);
   // The system sizes a closed combo box by its item height: the recorded height follows.
   void ReadClosedHeight();
   // The window height that gives the list its rows: the closed height and the rows below it.

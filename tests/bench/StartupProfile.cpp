@@ -73,7 +73,10 @@ void OneRound() {
   steps.Mark("root set (modules of the folder, every set)");
   auto *form = new TDovorEdiForm(nullptr, TmoxParameterSetPtr(root->Interface()));
   steps.Mark("form constructor (controls, string)");
+  // As AfterConstruction makes them: with their moves deferred.
+  form->BeginDeferredMoves();
   form->HandleNeeded();
+  form->EndDeferredMoves();
   steps.Mark("windows of the form and its controls");
   form->AfterConstruction();
   steps.Mark("AfterConstruction (window, metrics, layout)");

@@ -194,6 +194,18 @@ TEST_F(ToolkitTest, DeferredMovesMoveEachWindowOnceToItsLastBounds) {
   const int rowHeight = static_cast<int>(SendMessageW(combo->GetHandle(), CB_GETITEMHEIGHT, 0, 0));
   EXPECT_GE(list.bottom - list.top, 3 * rowHeight);
 
+  // A combo box made while moves are deferred has the height it keeps at once (the system sizes
+  // a closed box again as it takes its first list height), so a layout made meanwhile is right.
+  Form->BeginDeferredMoves();
+  auto *made = new TmoxComboBox(Form->Panel);
+  made->SetStyle(TmoxComboStyle::DropDownList);
+  made->SetItemHeight(13);
+  for (const wchar_t *item : {L"Store", L"Fast"}) made->AddItem(item);
+  made->SetParent(Form->Panel);
+  const int madeHeight = made->GetHeight();
+  Form->EndDeferredMoves();
+  EXPECT_EQ(made->GetHeight(), madeHeight);
+
   // Without deferral a move goes to the window at once.
   button->SetLeft(40);
   EXPECT_EQ(WindowBounds(button->GetHandle()).left, 40);

@@ -481,6 +481,38 @@ TEST_F(DialogWindowTest, AFailingStringReachesTheErrorDisplayAndTheDialogGoesOn)
 }
 
 // The program's own tree: the built-in 7z set over a folder without modules.
+// Every window below WINDOW, depth first, with its place and size in its parent.
+void CollectBounds(HWND Window, std::vector<std::vector<LONG>> &Bounds) {
+  for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, Window, reinterpret_cast<POINT *>(&r), 2);
+    Bounds.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+    CollectBounds(child, Bounds);
+  }
+}
+
+// The first layout is the one shown: showing the dialog moves no window.
+TEST_F(DialogWindowTest, TheLayoutMadeBeforeShowingIsTheOneShown) {
+  TFixtureFolder folder;
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  Form = MakeForm<TDovorEdiForm>(nullptr, TmoxParameterSetPtr(root->Interface()));
+  std::vector<std::vector<LONG>> made, shown;
+  CollectBounds(Form->GetHandle(), made);
+  RECT formMade{};
+  GetWindowRect(Form->GetHandle(), &formMade);
+  for (int i = 0; i < Form->ParamControlCount(); ++i) EXPECT_FALSE(Form->GetParamControl(i)->MovePending()) << i;
+
+  Form->Show();
+  Application().ProcessMessages();
+  CollectBounds(Form->GetHandle(), shown);
+  RECT formShown{};
+  GetWindowRect(Form->GetHandle(), &formShown);
+  EXPECT_EQ(made, shown);
+  EXPECT_TRUE(EqualRect(&formMade, &formShown));
+  Form.reset();
+}
+
 class ProgramTreeTest : public DialogWindowTest {
 protected:
   void SetUp() override {
