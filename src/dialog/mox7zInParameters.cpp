@@ -309,7 +309,8 @@ class TmoxInApplier {
 
   TmoxInResult ApplyTo(const TmoxInItem &item, const TmoxParameterPtr &p) {
     TmoxPropVariant value;
-    if (TmoxInResult r = ReadValue(item, p.GetVarType(), value); !r.Ok()) return r;
+    if (!ReadSwitchedSize(item, p, value))
+      if (TmoxInResult r = ReadValue(item, p.GetVarType(), value); !r.Ok()) return r;
     if (const TmoxParameterAliasPtr alias = QueryAliases(p); alias && IsFixedList(p))
       if (TmoxInResult r = PickEntry(item, p, alias, value); !r.Ok()) return r;
     if (!Flagged(p, CPF_ENABLED)) SwitchOnEnabler(p);
@@ -317,6 +318,18 @@ class TmoxInApplier {
     const HRESULT hr = p.SetValue(*value);
     if (FAILED(hr)) return Failure(TmoxInCode::Refused, item, Quoted(CaptionOf(p)) + L" refused it (" + HResultText(hr) + L")");
     return {};
+  }
+
+  // A size that a switch word names ("s=off" is non-solid): true when ITEM gave one.
+  static bool ReadSwitchedSize(const TmoxInItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
+    bool on = false;
+    if (!item.HasValue || p.GetVarType() != VT_UI8 || !ParseSwitchWord(item.Value, on)) return false;
+    for (const Tmox7zSwitchedSizeRec &r : kSwitchedSizes)
+      if (r.ID == p.GetID()) {
+        *value.Put() = PropUI8(on ? r.On : r.Off);
+        return true;
+      }
+    return false;
   }
 
   // A setting that follows a switch without a key of its own (the encryption settings follow

@@ -49,6 +49,18 @@ inline constexpr Tmox7zReportRec kReportedParameters[] = {
     {CPID_READ_THREADS, CPID_THREADS},
 };
 
+// Size parameters that a switch word also names, as 7-Zip's command line writes them: the
+// identifier and the sizes "off" and "on" stand for.
+struct Tmox7zSwitchedSizeRec {
+  GUID ID;
+  UINT64 Off;
+  UINT64 On;
+};
+// "-ms=off" is a non-solid archive, "-ms=on" a solid one.
+inline constexpr Tmox7zSwitchedSizeRec kSwitchedSizes[] = {
+    {CPID_SOLID_BLOCK_SIZE, 0, 0x7FFFFFFFFFFFFFFFull},
+};
+
 // Parameters that are enabled only while a switch is on: the dependent identifier and the switch's.
 // The encryption settings follow "Encrypt archive", which writes no key of its own.
 struct Tmox7zEnablerRec {

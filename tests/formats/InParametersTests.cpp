@@ -174,6 +174,10 @@ TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   EXPECT_EQ(Apply(L"0d=1m x=9"), ultra);
   EXPECT_EQ(Apply(L"x=11 0=ZSTD"), L"x=11 0=ZSTD s=33554432B mt=4 qs=on");
   EXPECT_EQ(Apply(L"x=9 0d=1m"), L"x=9 0=LZMA2 0d=1048576B 0fb=64 s=4294967296B mt=4 qs=on");
+  // The solid block size takes 7-Zip's switch words: off is non-solid, on is solid.
+  EXPECT_EQ(Apply(L"-mx9 -ms=off"), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=0B mt=4 qs=on");
+  EXPECT_EQ(Apply(L"-ms=on"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=9223372036854775807B mt=4 qs=on");
+  EXPECT_EQ(Apply(L"s=maybe"), L"error: s=maybe: not a size");
   // A report that repeats what it writes is taken while its setting does not apply.
   EXPECT_EQ(Apply(L"0=PPMd mt=4294967295"), L"x=5 0=PPMd 0mem=16777216B 0o=6 s=2147483648B mt=4294967295 qs=on");
   EXPECT_EQ(Apply(L"mt=2"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=2 qs=on");
