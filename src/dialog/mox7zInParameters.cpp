@@ -21,8 +21,11 @@ bool SameText(std::wstring_view a, std::wstring_view b) {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// A message names the item as typed, its first 60 characters where it is longer.
 TmoxInResult Failure(TmoxInCode code, const TmoxInItem &item, const std::wstring &why) {
-  return {code, item.Text + L": " + why};
+  constexpr std::size_t kShown = 60;
+  const std::wstring shown = item.Text.size() > kShown ? item.Text.substr(0, kShown) + L"..." : item.Text;
+  return {code, shown + L": " + why};
 }
 
 // One item: KEY=VALUE, KEY, KEY+ or KEY-, after an optional "-m".
@@ -226,42 +229,225 @@ const GUID *LookUp(const Rec (&table)[N], const GUID &id, Member key, Member res
   return nullptr;
 }
 
-// Applies the items of one string to a set, as a user's changes.
-class TmoxInApplier {
+// The parameter with ID when it is active and has a control.
+TmoxParameterPtr FindShown(const TmoxParameterSetPtr &set, const GUID &id) {
+  TmoxParameterPtr p = set.FindParameter(id);
+  return p && Flagged(p, CPF_ACTIVE) && !Flagged(p, CPF_HIDDEN) ? p : TmoxParameterPtr{};
+}
+
+std::wstring NameOf(const TmoxParameterPtr &p) {
+  const wchar_t *name = p ? p.GetName() : nullptr;
+  return name ? name : L"";
+}
+
+bool HasEntry(const TmoxParameterPtr &p, UINT32 value) {
+  const TmoxParameterAliasPtr alias = p ? QueryAliases(p) : TmoxParameterAliasPtr{};
+  const UINT32 count = alias ? alias.GetAliasCount() : 0;
+  for (UINT32 i = 0; i < count; ++i) {
+    const PROPVARIANT v = alias.GetAliasValue(i);
+    if (v.vt == VT_UI4 && v.ulVal == value) return true;
+  }
+  return false;
+}
+
+// A format's settings as the user left them, so that a refused string can put them back: for
+// every method, the values its controls show (the level first, as it drives the others), the
+// chosen method last. Taking it also learns every key the format has under any method.
+class TmoxSetSnapshot {
  public:
-  TmoxInApplier(const TmoxParameterSetPtr &set, std::wstring_view setName) : FSet(set), FSetName(setName) {}
-
-  // Every item in order. The first error ends it, except with LENIENT, which passes over items
-  // that no longer apply, and for an item given to a report (a level given before the method
-  // belongs to that method): its error is kept for a second pass, which ApplyAll asks for.
-  TmoxInResult ApplyAll(const std::vector<TmoxInItem> &items, bool lenient) {
-    FReports.clear();
-    FReportRefused = {};
-    for (const TmoxInItem &item : items) {
-      FToReport = false;
-      TmoxInResult r = ApplyItem(item);
-      if (r.Ok() || lenient) continue;
-      if (!FToReport) return r;
+  explicit TmoxSetSnapshot(const TmoxParameterSetPtr &set) : FSet(set) {
+    const TmoxParameterPtr method = FindShown(set, CPID_COMPRESSION_METHOD);
+    const TmoxParameterAliasPtr methods = method ? QueryAliases(method) : TmoxParameterAliasPtr{};
+    if (!methods) {
+      FStates.push_back(Take({}));
+      return;
     }
-    return {};
+    TmoxPropVariant chosen;
+    CheckHResult(PropConvert(method.GetValue(), method.GetVarType(), *chosen.Put()));
+    for (UINT32 i = 0, count = methods.GetAliasCount(); i < count; ++i) {
+      TmoxPropVariant value;
+      CheckHResult(PropConvert(methods.GetAliasValue(i), method.GetVarType(), *value.Put()));
+      if (ValueText(*value) == ValueText(*chosen)) continue;
+      method.SetValue(*value);
+      FStates.push_back(Take(std::move(value)));
+    }
+    method.SetValue(*chosen);
+    FStates.push_back(Take(std::move(chosen)));
   }
 
-  // Whether a second pass is needed: a report refused its value, or lost it to a later item.
-  bool ReportsPending() const {
-    return !FReportRefused.Ok() ||
-           std::any_of(FReports.begin(), FReports.end(), [](const Report &r) { return ValueText(r.Parameter.GetValue()) != r.Expected; });
+  void Restore() const {
+    FSet.Reset();
+    const TmoxParameterPtr method = FindShown(FSet, CPID_COMPRESSION_METHOD);
+    for (const State &state : FStates) {
+      if (method && state.Method->vt != VT_EMPTY) method.SetValue(*state.Method);
+      for (const Setting &s : state.Settings) {
+        const TmoxParameterPtr p = FSet.FindParameter(s.ID);
+        if (p && Flagged(p, CPF_ACTIVE | CPF_ENABLED)) p.SetValue(*s.Value);
+      }
+    }
   }
-  // The second pass: every item again over what the first left; only reports may fail now.
-  TmoxInResult ApplyReportsAgain(const std::vector<TmoxInItem> &items) {
-    ApplyAll(items, true);
-    return FReportRefused;
+
+  // The caption of the setting KEY names under some method ("0d": "Dictionary size"); null when
+  // no method has it.
+  const std::wstring *CaptionOfKey(const std::wstring &key) const {
+    for (const auto &[known, caption] : FKeys)
+      if (SameText(known, key)) return &caption;
+    return nullptr;
   }
 
  private:
-  struct Report {
-    TmoxParameterPtr Parameter;
-    std::wstring Expected;
+  struct Setting {
+    GUID ID;
+    TmoxPropVariant Value;
   };
+  struct State {
+    TmoxPropVariant Method;
+    std::vector<Setting> Settings;
+  };
+
+  State Take(TmoxPropVariant method) {
+    State state{std::move(method), {}};
+    const UINT32 count = FSet.CheckedCount();
+    for (UINT32 i = 0; i < count; ++i) {
+      const TmoxParameterPtr p = FSet.QueryParameter(i);
+      if (!Flagged(p, CPF_ACTIVE)) continue;
+      if (const std::wstring key = NameOf(p); !key.empty()) FKeys.emplace_back(key, CaptionOf(p));
+      const GUID id = p.GetID();
+      if (Flagged(p, CPF_HIDDEN) || !Flagged(p, CPF_ENABLED) || id == CPID_COMPRESSION_METHOD) continue;
+      Setting s{id, {}};
+      if (FAILED(PropConvert(p.GetValue(), p.GetVarType(), *s.Value.Put()))) continue;
+      const bool level = id == CPID_COMPRESSION_LEVEL;
+      state.Settings.insert(level ? state.Settings.begin() : state.Settings.end(), std::move(s));
+    }
+    return state;
+  }
+
+  const TmoxParameterSetPtr &FSet;
+  std::vector<State> FStates;
+  std::vector<std::pair<std::wstring, std::wstring>> FKeys;
+};
+
+// Applies the items of one string to a format's set, as 7-Zip's command line reads them: from
+// the format's own settings, the method first, then the level, then every other item in order. A
+// level sets what it derives only where nothing says otherwise, so an item wins over the level
+// wherever it stands in the line, and a later item over an earlier one of the same key.
+class TmoxInApplier {
+ public:
+  TmoxInApplier(const TmoxParameterSetPtr &set, std::wstring_view setName, const TmoxSetSnapshot &known)
+      : FSet(set), FSetName(setName), FKnown(known) {}
+
+  TmoxInResult Apply(const std::vector<TmoxInItem> &items) {
+    FSet.Reset();
+    const TmoxParameterPtr method = FindShown(FSet, CPID_COMPRESSION_METHOD);
+    const TmoxParameterPtr level = FindShown(FSet, CPID_COMPRESSION_LEVEL);
+    std::vector<TmoxInItem> methods, levels, rest;
+    for (const TmoxInItem &given : items) {
+      const TmoxInItem item = WithJoinedValue(given, NameOf(method), level);
+      if (method && SameText(item.Key, NameOf(method))) {
+        methods.push_back(item);
+        if (TmoxInResult r = AddMethodProperties(item, methods.back(), rest); !r.Ok()) return r;
+      } else if (level && IsLevelKey(item.Key, level)) {
+        levels.push_back(item);
+      } else {
+        rest.push_back(item);
+      }
+    }
+    for (const TmoxInItem &item : methods)
+      if (TmoxInResult r = ApplyTo(item, method); !r.Ok()) return r;
+    for (const TmoxInItem &item : levels)
+      if (TmoxInResult r = ApplyLevel(item, level); !r.Ok()) return r;
+    if (!methods.empty() && IsStoreOfACompressingMethod(level))
+      return Failure(TmoxInCode::Refused, methods.back(),
+                     L"a method does not apply at level Store (7-Zip would compress with it at its lowest level)");
+    if (const TmoxParameterPtr threads = FindShown(FSet, CPID_THREADS); threads && Flagged(threads, CPF_ENABLED))
+      FLevelThreads = ValueText(threads.GetValue());
+    for (const TmoxInItem &item : rest)
+      if (TmoxInResult r = ApplyItem(item); !r.Ok()) return r;
+    return {};
+  }
+
+ private:
+  // The level's own key ("x" in xz) or that of a hidden parameter that reports it ("x" in 7z).
+  bool IsLevelKey(const std::wstring &key, const TmoxParameterPtr &level) const {
+    if (SameText(key, NameOf(level))) return true;
+    std::vector<TmoxParameterPtr> visible, hidden;
+    FindKey(key, visible, hidden);
+    if (!visible.empty() || hidden.size() != 1) return false;
+    const GUID *reported = LookUp(kReportedParameters, hidden.front().GetID(), &Tmox7zReportRec::Report, &Tmox7zReportRec::Reported);
+    return reported && *reported == CPID_COMPRESSION_LEVEL;
+  }
+
+  // "-mx9" is "x=9" where its key names nothing and its letters name the method, the level or
+  // any setting; other items as they are.
+  TmoxInItem WithJoinedValue(const TmoxInItem &item, const std::wstring &methodKey, const TmoxParameterPtr &level) const {
+    TmoxInItem split;
+    if (SameText(item.Key, methodKey) || (level && IsLevelKey(item.Key, level)) || Names(item.Key) ||
+        !SplitJoinedValue(item, split))
+      return item;
+    return split;
+  }
+
+  bool Names(const std::wstring &key) const {
+    std::vector<TmoxParameterPtr> visible, hidden;
+    FindKey(key, visible, hidden);
+    if (visible.empty() && hidden.empty() && !IsDigit(key[0])) FindKey(L"0" + key, visible, hidden);
+    return !visible.empty() || !hidden.empty() || FKnown.CaptionOfKey(key) || FKnown.CaptionOfKey(L"0" + key);
+  }
+
+  // 7-Zip's method with its properties, "-m0=LZMA2:d=64m:fb=64": METHOD keeps the name, and every
+  // property becomes an item of that method ("0d=64m", or "fb=258" where the method's key has no
+  // number, as zip's "m").
+  static TmoxInResult AddMethodProperties(const TmoxInItem &item, TmoxInItem &method, std::vector<TmoxInItem> &rest) {
+    const std::size_t colon = item.Value.find(L':');
+    if (!item.HasValue || colon == std::wstring::npos) return {};
+    method.Value = item.Value.substr(0, colon);
+    const bool numbered = std::all_of(item.Key.begin(), item.Key.end(), IsDigit);
+    std::wstring_view properties = std::wstring_view(item.Value).substr(colon + 1);
+    while (true) {
+      const std::size_t end = properties.find(L':');
+      TmoxInItem property, split;
+      if (!ReadItem(properties.substr(0, end), property) || properties.substr(0, end).starts_with(L"-"))
+        return Failure(TmoxInCode::NoItem, item, L"not a method with its properties (METHOD:KEY=VALUE:...)");
+      if (SplitJoinedValue(property, split)) property = split;
+      if (numbered) property.Key = item.Key + property.Key;
+      property.Text = item.Text.substr(0, item.Text.find(L':')) + L":" + property.Text;
+      rest.push_back(std::move(property));
+      if (end == std::wstring_view::npos) return {};
+      properties.remove_prefix(end + 1);
+    }
+  }
+
+  // "-mx" alone is 7-Zip's highest level. A level an encoder takes as sub-method plus level
+  // (kPackedLevels: Lizard's 15) chooses the sub-method, then the level.
+  TmoxInResult ApplyLevel(TmoxInItem item, const TmoxParameterPtr &level) {
+    if (!item.HasValue) item = TmoxInItem{item.Text, item.Key, L"9", true};
+    std::uint64_t n = 0;
+    if (ParseSizeText(item.Value, n) && n <= 0xFFFFFFFFull && !HasEntry(level, static_cast<UINT32>(n)))
+      for (const Tmox7zPackedLevelRec &packed : kPackedLevels) {
+        const TmoxParameterPtr sub = FindShown(FSet, packed.SubMethod);
+        const auto value = static_cast<UINT32>(n);
+        if (!sub || !Flagged(sub, CPF_ENABLED) || !HasEntry(sub, value / packed.Step * packed.Step) ||
+            !HasEntry(level, value % packed.Step))
+          continue;
+        CheckHResult(sub.SetValue(PropUI4(value / packed.Step * packed.Step)));
+        item.Value = std::to_wstring(value % packed.Step);
+        break;
+      }
+    return ApplyTo(item, level);
+  }
+
+  // Whether the level is Store while the chosen method could compress: 7-Zip stores at level 0 only
+  // while no method is named.
+  static bool IsStoreOfACompressingMethod(const TmoxParameterPtr &level) {
+    const PROPVARIANT v = level ? level.GetValue() : PROPVARIANT{};
+    if (v.vt != VT_UI4 || v.ulVal != 0) return false;
+    const TmoxParameterAliasPtr alias = QueryAliases(level);
+    for (UINT32 i = 0, count = alias ? alias.GetAliasCount() : 0; i < count; ++i) {
+      const PROPVARIANT entry = alias.GetAliasValue(i);
+      if (entry.vt == VT_UI4 && entry.ulVal != 0) return true;
+    }
+    return false;
+  }
 
   // The active parameters with KEY, those with a control apart from the hidden ones.
   void FindKey(const std::wstring &key, std::vector<TmoxParameterPtr> &visible, std::vector<TmoxParameterPtr> &hidden) const {
@@ -279,32 +465,41 @@ class TmoxInApplier {
     FindKey(item.Key, visible, hidden);
     // Keys of a method's settings carry the method's number; as on 7-Zip's command line, a key
     // without one ("-md=64m") is the first method's ("0d").
-    if (visible.empty() && hidden.empty() && !IsDigit(item.Key[0])) FindKey(L"0" + item.Key, visible, hidden);
+    std::wstring key = item.Key;
+    if (visible.empty() && hidden.empty() && !IsDigit(item.Key[0])) {
+      FindKey(L"0" + item.Key, visible, hidden);
+      if (FKnown.CaptionOfKey(L"0" + item.Key)) key = L"0" + item.Key;
+    }
     if (visible.size() == 1) return ApplyTo(item, visible.front());
     if (visible.size() > 1 || hidden.size() > 1) return Failure(TmoxInCode::UnknownKey, item, L"names several settings in " + FSetName);
     if (hidden.size() == 1) return ApplyToReport(item, hidden.front());
     if (TmoxInItem split; SplitJoinedValue(item, split)) return ApplyItem(split);
+    if (const std::wstring *caption = FKnown.CaptionOfKey(key))
+      return Failure(TmoxInCode::Refused, item, Quoted(*caption) + L" does not apply now");
     return Failure(TmoxInCode::UnknownKey, item, L"no such setting in " + FSetName);
   }
 
-  // A hidden parameter: its value goes to the parameter it reports while that applies; otherwise
-  // only a repetition of what it writes is accepted.
+  // A hidden parameter: its value goes to the parameter it reports while that applies. Threads
+  // that do not apply (PPMd, Store) take any count, as the archive does not depend on it; any other
+  // report only a repetition of what it writes.
   TmoxInResult ApplyToReport(const TmoxInItem &item, const TmoxParameterPtr &report) {
-    if (const GUID *reported = LookUp(kReportedParameters, report.GetID(), &Tmox7zReportRec::Report, &Tmox7zReportRec::Reported)) {
-      const TmoxParameterPtr target = FSet.FindParameter(*reported);
-      if (target && Flagged(target, CPF_ACTIVE | CPF_ENABLED) && !Flagged(target, CPF_HIDDEN)) {
-        FToReport = true;
-        TmoxInResult r = ApplyTo(item, target);
-        if (!r.Ok() && FReportRefused.Ok()) FReportRefused = r;
-        if (r.Ok()) FReports.push_back({report, ValueText(target.GetValue())});
-        return r;
-      }
-    }
+    const GUID *reported = LookUp(kReportedParameters, report.GetID(), &Tmox7zReportRec::Report, &Tmox7zReportRec::Reported);
+    const TmoxParameterPtr target = reported ? FindShown(FSet, *reported) : TmoxParameterPtr{};
+    const bool threads = reported && *reported == CPID_THREADS;
+    const TmoxInItem given = threads ? WithThreadCount(item) : item;
+    if (target && Flagged(target, CPF_ENABLED)) return ApplyTo(given, target);
     TmoxPropVariant value;
-    if (TmoxInResult r = ReadValue(item, report.GetVarType(), value); !r.Ok()) return r;
+    if (TmoxInResult r = ReadValue(given, report.GetVarType(), value); !r.Ok()) return r;
     const std::wstring now = ValueText(report.GetValue());
-    if (SameText(ValueText(*value), now)) return {};
+    if (threads || SameText(ValueText(*value), now)) return {};
     return Failure(TmoxInCode::Refused, item, L"it reports what other settings decide, and writes " + now + L" now");
+  }
+
+  // 7-Zip's thread switch: "mt", "mt=on" (and +, true) is the count the level chooses, "mt=off" one.
+  TmoxInItem WithThreadCount(const TmoxInItem &item) const {
+    bool on = true;
+    if (item.HasValue && !ParseSwitchWord(item.Value, on)) return item;
+    return TmoxInItem{item.Text, item.Key, on ? (FLevelThreads.empty() ? L"1" : FLevelThreads) : L"1", true};
   }
 
   TmoxInResult ApplyTo(const TmoxInItem &item, const TmoxParameterPtr &p) {
@@ -313,7 +508,11 @@ class TmoxInApplier {
       if (TmoxInResult r = ReadValue(item, p.GetVarType(), value); !r.Ok()) return r;
     if (const TmoxParameterAliasPtr alias = QueryAliases(p); alias && IsFixedList(p))
       if (TmoxInResult r = PickEntry(item, p, alias, value); !r.Ok()) return r;
-    if (!Flagged(p, CPF_ENABLED)) SwitchOnEnabler(p);
+    if (!Flagged(p, CPF_ENABLED)) {
+      // A switch turned off while its enabler is off ("he=off" without encryption) says what is so.
+      if (value->vt == VT_BOOL && !value->boolVal && Enabler(p)) return {};
+      SwitchOnEnabler(p);
+    }
     if (!Flagged(p, CPF_ENABLED)) return Failure(TmoxInCode::Refused, item, Quoted(CaptionOf(p)) + L" does not apply now");
     const HRESULT hr = p.SetValue(*value);
     if (FAILED(hr)) return Failure(TmoxInCode::Refused, item, Quoted(CaptionOf(p)) + L" refused it (" + HResultText(hr) + L")");
@@ -332,53 +531,38 @@ class TmoxInApplier {
     return false;
   }
 
-  // A setting that follows a switch without a key of its own (the encryption settings follow
-  // "Encrypt archive") is written only while that is on, so its item switches it on.
-  void SwitchOnEnabler(const TmoxParameterPtr &p) {
+  // The switch without a key of its own that P follows (the encryption settings follow "Encrypt
+  // archive"), when it applies; null otherwise.
+  TmoxParameterPtr Enabler(const TmoxParameterPtr &p) const {
     const GUID *id = LookUp(kEnablingSwitches, p.GetID(), &Tmox7zEnablerRec::Dependent, &Tmox7zEnablerRec::Switch);
-    if (!id) return;
-    const TmoxParameterPtr s = FSet.FindParameter(*id);
-    if (!s || !Flagged(s, CPF_ACTIVE | CPF_ENABLED) || s.GetVarType() != VT_BOOL) return;
-    const wchar_t *key = s.GetName();
-    if (key && *key) return;  // a switch with a key is written, and set by its own item
-    s.SetValue(PropBool(true));
+    TmoxParameterPtr s = id ? FSet.FindParameter(*id) : TmoxParameterPtr{};
+    if (!s || !Flagged(s, CPF_ACTIVE | CPF_ENABLED) || s.GetVarType() != VT_BOOL || !NameOf(s).empty()) return {};
+    return s;
+  }
+
+  // Such a setting is written only while its switch is on, so its item switches it on.
+  void SwitchOnEnabler(const TmoxParameterPtr &p) {
+    if (const TmoxParameterPtr s = Enabler(p)) s.SetValue(PropBool(true));
   }
 
   const TmoxParameterSetPtr &FSet;
   std::wstring FSetName;
-  std::vector<Report> FReports;
-  bool FToReport = false;       // the item being applied went to a reported parameter
-  TmoxInResult FReportRefused;  // the first error of such an item
+  const TmoxSetSnapshot &FKnown;
+  std::wstring FLevelThreads;  // the thread count the method and level chose, as text
 };
-
-// Reset, then every item; a report that lost its value to a later item (a level given before
-// the method) is given it again by a second pass, which passes over items that no longer apply.
-TmoxInResult ResetAndApply(const TmoxParameterSetPtr &set, const std::vector<TmoxInItem> &items, std::wstring_view setName,
-                           bool lenient) {
-  set.Reset();
-  TmoxInApplier applier(set, setName);
-  TmoxInResult r = applier.ApplyAll(items, lenient);
-  if (r.Ok() && applier.ReportsPending()) r = applier.ApplyReportsAgain(items);
-  return lenient ? TmoxInResult{} : r;
-}
 
 }  // namespace
 
 TmoxInResult ApplyInParameters(const TmoxParameterSetPtr &set, std::wstring_view text, std::wstring_view setName) {
   std::vector<TmoxInItem> items;
   if (TmoxInResult r = ParseInParameters(text, items); !r.Ok()) return r;
-  const std::wstring previous = BuildOutParameters(set.Get());
-  const auto restore = [&] {
-    std::vector<TmoxInItem> before;
-    ParseInParameters(previous, before);
-    ResetAndApply(set, before, setName, true);
-  };
+  const TmoxSetSnapshot before(set);
   try {
-    TmoxInResult r = ResetAndApply(set, items, setName, false);
-    if (!r.Ok()) restore();
+    TmoxInResult r = TmoxInApplier(set, setName, before).Apply(items);
+    if (!r.Ok()) before.Restore();
     return r;
   } catch (...) {
-    restore();
+    before.Restore();
     throw;
   }
 }

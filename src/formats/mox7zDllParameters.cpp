@@ -89,6 +89,11 @@ Tmox7zReadThreadsProperty::Tmox7zReadThreadsProperty(Tmox7zParameterSet &ASet) :
 }
 
 PROPVARIANT Tmox7zReadThreadsProperty::GetValue() {
+  // A stored archive names no thread count: some encoders compress at level 0 once threads are named.
+  if (Tmox7zBaseParameter *level = Owner().GetItemByID(CPID_COMPRESSION_LEVEL)) {
+    const PROPVARIANT v = level->GetValue();
+    if (v.vt == VT_UI4 && v.ulVal == 0) return PROPVARIANT{};
+  }
   Tmox7zBaseParameter *threads = Owner().GetItemByID(CPID_THREADS);
   if (threads && threads->IsEnabled()) return threads->GetValue();
   return PropUI4(0xFFFFFFFFu);

@@ -61,6 +61,16 @@ inline constexpr Tmox7zSwitchedSizeRec kSwitchedSizes[] = {
     {CPID_SOLID_BLOCK_SIZE, 0, 0x7FFFFFFFFFFFFFFFull},
 };
 
+// Levels that an encoder takes as a sub-method plus the level, and that are written so: the
+// sub-method's identifier and the step between its values. Lizard's 15 is sub-method 10, level 5.
+struct Tmox7zPackedLevelRec {
+  GUID SubMethod;
+  UINT32 Step;
+};
+inline constexpr Tmox7zPackedLevelRec kPackedLevels[] = {
+    {CPID_COMPRESSION_SUBMETHOD, 10},
+};
+
 // Parameters that are enabled only while a switch is on: the dependent identifier and the switch's.
 // The encryption settings follow "Encrypt archive", which writes no key of its own.
 struct Tmox7zEnablerRec {
@@ -123,7 +133,8 @@ class Tmox7zReadThreadsProperty : public Tmox7zParameter {
  protected:
   explicit Tmox7zReadThreadsProperty(Tmox7zParameterSet &ASet);
  public:
-  // The enabled threads parameter's value; 4294967295 when there is none or it is disabled.
+  // The enabled threads parameter's value; 4294967295 when there is none or it is disabled; no
+  // value (nothing written) at level 0, where the archive is stored.
   PROPVARIANT GetValue() override;
 };
 

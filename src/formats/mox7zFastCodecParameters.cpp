@@ -80,8 +80,9 @@ bool Tmox7zFormatLizardCodecCompressionLevel::SetValue(const PROPVARIANT &Value)
 
 PROPVARIANT Tmox7zFormatLizardCodecCompressionLevel::GetValue() {
   PROPVARIANT v = Tmox7zCompressionLevelProperty::GetValue();
-  if (v.vt != VT_UI4 || !Owner().IsOutputMode()) return v;
-  // The encoder takes the sub-method and the level as one number.
+  // The encoder takes the sub-method and the level as one number; Store is written as 0 alone, so
+  // that the archive is stored (sub-method + 0 is the sub-method's fastest compression).
+  if (v.vt != VT_UI4 || !Owner().IsOutputMode() || v.ulVal == 0) return v;
   if (Tmox7zBaseParameter *subMethod = Owner().GetItemByID(CPID_COMPRESSION_SUBMETHOD)) {
     const PROPVARIANT s = subMethod->GetValue();
     if (s.vt == VT_UI4) v.ulVal += s.ulVal;

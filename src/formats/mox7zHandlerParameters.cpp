@@ -116,8 +116,8 @@ Tmox7zBaseParameter *ZipPPMdRecipe(Tmox7zParameterSet &ASet) {
   return level;
 }
 
-// Copy has no threads, but writes "mt" as every zip method does at level 0: a stored archive then
-// reads the same whichever method the list shows, and its string gives the same string back.
+// Copy has no threads, but takes "mt" as every zip method does at level 0, where it writes nothing:
+// a stored archive reads the same whichever method the list shows.
 Tmox7zBaseParameter *ZipCopyRecipe(Tmox7zParameterSet &ASet) {
   Tmox7zBaseParameter *level = AddTableLevel(ASet, kStoreOnly, {});
   CreateParameter<Tmox7zReadThreadsProperty>(ASet);

@@ -114,6 +114,12 @@ std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot) {
   return value.vt == VT_BSTR ? BstrText(value.bstrVal) : std::wstring();
 }
 
+TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot) {
+  const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
+  if (!formats || formats->GetParameterSetCount() == 0) return ARoot;
+  return TmoxParameterSetPtr(formats->GetParameterSet(formats->GetSelectedIndex()));
+}
+
 void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder) {
   const TmoxParameterSetPtr set(ASet);
   TmoxComPtr<ISetCompressCodecsInfo2> target;

@@ -90,6 +90,9 @@ TmoxRef<TmoxFormats> CreateFormats();
 // for a set without a "Format" parameter.
 std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot);
 
+// The set of the format a root set has chosen; ARoot itself when it is no root set of formats.
+TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot);
+
 // Hands a new codec registry over the modules of AFolder (codecs only) to ASet, when ASet takes one
 // (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A module whose codecs cannot be
 // read contributes none; the other modules' codecs stay. A registry that cannot be built at all (out

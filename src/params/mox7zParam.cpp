@@ -554,6 +554,10 @@ const ISetCompressCodecsInfo2Vtbl kSetCodecsInfoTable = {
 // ---------------------------------------------------------------------------------------------
 // Tmox7zParameterSet
 
+Tmox7zParameterSet *Tmox7zParameterSet::FromInterface(ICompressParameterSet *ASet) noexcept {
+  return ASet && ASet->lpVtbl == &kParameterSetTable ? SetSlot::From(ASet) : nullptr;
+}
+
 Tmox7zParameterSet::Tmox7zParameterSet() : FSetFace(&kParameterSetTable, this), FCodecsFace(&kSetCodecsInfoTable, this) {}
 
 Tmox7zParameterSet::~Tmox7zParameterSet() {

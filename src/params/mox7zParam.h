@@ -277,6 +277,8 @@ class Tmox7zParameterSet : public Tmox7zObject {
 
   // The binary faces; no reference is added.
   ICompressParameterSet *Interface() noexcept { return FSetFace.Get(); }
+  // The set behind an interface this program handed out; null for any other (a module's).
+  static Tmox7zParameterSet *FromInterface(ICompressParameterSet *ASet) noexcept;
   ISetCompressCodecsInfo2 *CodecsInfoInterface() noexcept { return FCodecsFace.Get(); }
 
   // Whether class T provides its own CodecsInfoChanged (the class check of the hand-over).

@@ -135,7 +135,7 @@ void ApplySet(const TmoxParameterSetPtr &root, const Step &step) {
 
 // An encoder property string, as the dialog applies its "Out parameters" edit.
 void ApplyFrom(const TmoxParameterSetPtr &root, const Step &step) {
-  const TmoxInResult r = ApplyInParameters(root, step.Value, ChosenFormatName(root));
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(root), step.Value, ChosenFormatName(root));
   switch (r.Code) {
     case TmoxInCode::Applied: break;
     case TmoxInCode::NoItem:

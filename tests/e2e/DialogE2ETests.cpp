@@ -353,7 +353,7 @@ TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsW
   // Enter on the string as shown changes nothing, not even the method, which a stored archive's
   // string does not name.
   Dialog->Pick(L"Compression level", L"Store");
-  const std::wstring stored = L"x=0 mt=4294967295 qs=on";
+  const std::wstring stored = L"x=0 qs=on";
   EXPECT_EQ(Dialog->Out(), stored);
   SendMessageW(edit, WM_CHAR, L'\r', 0);
   EXPECT_EQ(Dialog->Out(), stored);

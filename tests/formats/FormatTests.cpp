@@ -108,7 +108,7 @@ TEST(Format7z, StoreWritesNoMethod) {
   auto format = CreateParameterSet<Tmox7zFormat>();
   ICompressParameterSet *set = format->Interface();
   ASSERT_EQ(SetUI4(set, CPID_COMPRESSION_LEVEL, 0), S_FALSE);
-  EXPECT_EQ(Out(set), L"x=0 mt=4294967295 qs=on");
+  EXPECT_EQ(Out(set), L"x=0 qs=on");
   ASSERT_EQ(SetUI4(set, CPID_COMPRESSION_LEVEL, 5), S_FALSE);
   EXPECT_EQ(Out(set), kDefaultOut);
 }
@@ -149,11 +149,11 @@ TEST(Format7z, RegistryAddsTheCodecsOfTheFastBlockWithAnEncoder) {
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_LEVEL, 22), S_FALSE);
   EXPECT_EQ(Out(f.Set()), L"x=22 0=ZSTD s=67108864B mt=8 qs=on");
 
-  // Lizard's level is written with its sub-method; "@Store" still names the method.
+  // Lizard's level is written with its sub-method; "@Store" is written as 0 alone, which stores.
   ASSERT_EQ(SetText(f.Set(), CPID_COMPRESSION_METHOD, L"Lizard"), S_FALSE);
   EXPECT_EQ(Out(f.Set()), L"x=15 0=Lizard s=67108864B mt=8 qs=on");
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_LEVEL, 0), S_FALSE);
-  EXPECT_EQ(Out(f.Set()), L"x=10 0=Lizard s=8388608B mt=8 qs=on");
+  EXPECT_EQ(Out(f.Set()), L"x=0 s=8388608B qs=on");
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_SUBMETHOD, 40), S_OK);
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_LEVEL, 9), S_FALSE);
   EXPECT_EQ(Out(f.Set()), L"x=49 0=Lizard s=67108864B mt=8 qs=on");

@@ -38,14 +38,14 @@ TmoxParameterSetPtr SetOf(const TmoxRef<Tmox7zObject> &AObject) {
 
 const HandlerSetCase kHandlerSets[] = {
     {"zip", CLSID_ZipFormat, L"x=5 m=Deflate fb=32 pass=1 mt=4",
-     {{0, L"x=0 mt=4294967295"},
+     {{0, L"x=0"},
       {1, L"x=1 m=Deflate fb=32 pass=1 mt=4"},
       {3, L"x=3 m=Deflate fb=32 pass=1 mt=4"},
       {5, L"x=5 m=Deflate fb=32 pass=1 mt=4"},
       {7, L"x=7 m=Deflate fb=64 pass=3 mt=4"},
       {9, L"x=9 m=Deflate fb=128 pass=10 mt=4"},
       {12, L"x=12 m=Deflate fb=128 pass=10 mt=4"},  // above the table: enabled, values stay
-      {0, L"x=0 mt=4294967295"}}},
+      {0, L"x=0"}}},
     {"gzip", CLSID_GZipFormat, L"x=5 fb=32 pass=1",
      {{1, L"x=1 fb=32 pass=1"},
       {3, L"x=3 fb=32 pass=1"},
@@ -66,7 +66,7 @@ const HandlerSetCase kHandlerSets[] = {
       {6, L"x=6 d=67108864B fb=32 mt=4"},
       {7, L"x=7 d=134217728B fb=64 mt=4"},
       {9, L"x=9 d=268435456B fb=64 mt=4"},
-      {0, L"x=0 mt=4294967295"}}},
+      {0, L"x=0"}}},
     {"tar", CLSID_TarFormat, L"", {}},
     {"wim", CLSID_WimFormat, L"", {}},
 };
@@ -128,7 +128,7 @@ TEST(HandlerSets, ZipMethodsKeepTheirOwnSettingsAndParameters) {
       {L"BZip2", L"x=5 m=BZip2 d=921600B pass=1 mt=4", 0},
       {L"LZMA", L"x=5 m=LZMA d=33554432B fb=32 mt=4", 12},
       {L"PPMd", L"x=5 m=PPMd mem=16777216B o=8 mt=4", 13},
-      {L"Copy", L"x=0 mt=4294967295", 0},
+      {L"Copy", L"x=0", 0},
   };
   for (const MethodCase &m : methods) {
     SCOPED_TRACE(WideToUtf8(m.Method));

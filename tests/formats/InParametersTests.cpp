@@ -49,19 +49,31 @@ bool StringNamesTheMethod(TmoxFormats &ARoot) {
   return !(v.vt == VT_UI4 && v.ulVal == 0) || QueryAliases(method).GetAliasIndex() == 0;
 }
 
+// The string TEXT comes back as: unchanged, but that "he=off" alone does not switch encryption on
+// (7-Zip's -mhe=off asks for no encryption), so where encryption is on only to write it, it goes.
+std::wstring ComesBackAs(const std::wstring &AText) {
+  const std::wstring off = L" he=off";
+  const std::size_t at = AText.find(off);
+  return at == std::wstring::npos ? AText : AText.substr(0, at) + AText.substr(at + off.size());
+}
+
 // Applies the state's own string after scrambling the set and expects the same string and the
-// same controls. Where the string does not name the method, the string still comes back, and
-// the state it gives (the first method) gives itself back, controls included.
+// same controls. Where the string does not name all of the state (the method at Store, encryption
+// that only writes he=off), it comes back as ComesBackAs says, and the state it gives gives itself
+// back, controls included.
 void ExpectRoundTrip(TmoxFormats &ARoot, const std::string &AState) {
-  const std::wstring text = Out(ARoot.Interface());
+  std::wstring text = Out(ARoot.Interface());
   std::vector<std::wstring> controls = ControlValues(ARoot);
-  const int passes = StringNamesTheMethod(ARoot) ? 1 : 2;
+  const int passes = StringNamesTheMethod(ARoot) && ComesBackAs(text) == text ? 1 : 2;
   for (int pass = 0; pass < passes; ++pass) {
-    if (pass > 0) controls = ControlValues(ARoot);
+    if (pass > 0) {
+      controls = ControlValues(ARoot);
+      text = Out(ARoot.Interface());
+    }
     Face(ARoot).Reset();
-    const TmoxInResult r = ApplyInParameters(Face(ARoot), text, ChosenFormat(ARoot));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(ARoot)), text, ChosenFormat(ARoot));
     ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(text) << ": " << WideToUtf8(r.Message);
-    EXPECT_EQ(Out(ARoot.Interface()), text) << AState;
+    EXPECT_EQ(Out(ARoot.Interface()), ComesBackAs(text)) << AState;
   }
   EXPECT_EQ(ControlValues(ARoot), controls) << AState << ": " << WideToUtf8(text);
 }
@@ -113,7 +125,7 @@ class InParametersRoot : public testing::Test {
   TmoxFormats &Root() { return *FRoot; }
   TmoxParameterSetPtr Set() { return Face(*FRoot); }
   std::wstring Apply(const std::wstring &AText) {
-    const TmoxInResult r = ApplyInParameters(Set(), AText, ChosenFormat(*FRoot));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), AText, ChosenFormat(*FRoot));
     return r.Ok() ? Out(FRoot->Interface()) : L"error: " + r.Message;
   }
 
@@ -163,7 +175,7 @@ TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   for (const wchar_t *typed : {L"x=9", L"X=9", L"-mx=9", L"-Mx=9 -m0=lzma2", L"x=9 0d=64m", L"x=9 0d=64M", L"x=9 0D=64mb",
                                L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
                                L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+",
-                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4"})
+                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4", L"-mx"})
     EXPECT_EQ(Apply(typed), ultra) << WideToUtf8(typed);
   for (const wchar_t *off : {L"qs=off", L"qs-", L"qs=-", L"qs=FALSE", L"-mqs=Off"})
     EXPECT_EQ(Apply(off), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=off") << WideToUtf8(off);
@@ -171,18 +183,36 @@ TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   // item still decides what the level set before it.
   EXPECT_EQ(Apply(L"x=9 0=PPMd"), L"x=9 0=PPMd 0mem=201326592B 0o=32 s=4294967296B mt=4294967295 qs=on");
   EXPECT_EQ(Apply(L"-mx=9 -m0=PPMd -m0mem=64m"), L"x=9 0=PPMd 0mem=67108864B 0o=32 s=4294967296B mt=4294967295 qs=on");
-  EXPECT_EQ(Apply(L"0d=1m x=9"), ultra);
+  // An item wins over what the level derives, wherever it stands in the line.
+  EXPECT_EQ(Apply(L"0d=1m x=9"), L"x=9 0=LZMA2 0d=1048576B 0fb=64 s=4294967296B mt=4 qs=on");
   EXPECT_EQ(Apply(L"x=11 0=ZSTD"), L"x=11 0=ZSTD s=33554432B mt=4 qs=on");
   EXPECT_EQ(Apply(L"x=9 0d=1m"), L"x=9 0=LZMA2 0d=1048576B 0fb=64 s=4294967296B mt=4 qs=on");
   // The solid block size takes 7-Zip's switch words: off is non-solid, on is solid.
   EXPECT_EQ(Apply(L"-mx9 -ms=off"), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=0B mt=4 qs=on");
   EXPECT_EQ(Apply(L"-ms=on"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=9223372036854775807B mt=4 qs=on");
   EXPECT_EQ(Apply(L"s=maybe"), L"error: s=maybe: not a size");
-  // A report that repeats what it writes is taken while its setting does not apply.
-  EXPECT_EQ(Apply(L"0=PPMd mt=4294967295"), L"x=5 0=PPMd 0mem=16777216B 0o=6 s=2147483648B mt=4294967295 qs=on");
+  // Threads as scripts write them; while threads do not apply (PPMd, Store), any count is taken and
+  // the string writes what the dialog writes there, in either order.
+  const std::wstring ppmd = L"x=5 0=PPMd 0mem=16777216B 0o=6 s=2147483648B mt=4294967295 qs=on";
+  for (const wchar_t *text : {L"0=PPMd mt=4294967295", L"0=PPMd mt=2", L"-mmt=2 -m0=PPMd", L"-m0=PPMd -mmt=on"})
+    EXPECT_EQ(Apply(text), ppmd) << WideToUtf8(text);
+  EXPECT_EQ(Apply(L"-mmt=3 -mx=0"), L"x=0 qs=on");
   EXPECT_EQ(Apply(L"mt=2"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=2 qs=on");
-  // The encryption settings are written only while "Encrypt archive" is on: they switch it on.
-  EXPECT_EQ(Apply(L"he=off"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on he=off");
+  for (const wchar_t *off : {L"-mmt=off", L"-mmt-", L"-mmt=2 -mmt=off"})
+    EXPECT_EQ(Apply(off), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=1 qs=on") << WideToUtf8(off);
+  for (const wchar_t *on : {L"-mmt", L"-mmt=on", L"-mmt+", L"-mmt=1 -mx=9 -mmt=on"})
+    EXPECT_EQ(Apply(on).find(L"mt=4 "), Apply(L"x=5").find(L"mt=4 ")) << WideToUtf8(on);
+  // An item wins over the level wherever it stands; the later of two items of one key wins.
+  EXPECT_EQ(Apply(L"-ms=off -mx=9"), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=0B mt=4 qs=on");
+  EXPECT_EQ(Apply(L"-md=1m -mx=9 -md=2m"), L"x=9 0=LZMA2 0d=2097152B 0fb=64 s=4294967296B mt=4 qs=on");
+  EXPECT_EQ(Apply(L"-mx=1 -mx=9"), ultra);
+  // The method with its properties, as 7-Zip writes it; a later item of the same key still wins.
+  EXPECT_EQ(Apply(L"-m0=LZMA2:d=1m:fb=64 -mx=1"), L"x=1 0=LZMA2 0d=1048576B 0fb=64 s=16777216B mt=4 qs=on");
+  EXPECT_EQ(Apply(L"-m0=PPMd:mem=256m:o=32"), L"x=5 0=PPMd 0mem=268435456B 0o=32 s=2147483648B mt=4294967295 qs=on");
+  EXPECT_EQ(Apply(L"-m0=LZMA2:d64m -md=2m"), L"x=5 0=LZMA2 0d=2097152B 0fb=32 s=2147483648B mt=4 qs=on");
+  // The encryption settings are written only while "Encrypt archive" is on: they switch it on, but
+  // for a switch turned off, which asks for no encryption.
+  EXPECT_EQ(Apply(L"he=off"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on");
   EXPECT_EQ(Apply(L"-mhe"), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on he=on");
   EXPECT_EQ(Apply(L""), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=on");
 }
@@ -203,7 +233,7 @@ TEST_F(InParametersRoot, ErrorsNameTheItemAndChangeNothing) {
       {L"0=Zip", TmoxInCode::Refused, L"0=Zip: not one of the methods: LZMA2, LZMA, PPMd, BZip2"},
       {L"x=9 =5", TmoxInCode::NoItem, L"=5: not a setting"},
       {L"-m", TmoxInCode::NoItem, L"-m: not a setting"},
-      {L"x", TmoxInCode::Refused, L"x: needs a value"},
+      {L"0d", TmoxInCode::Refused, L"0d: needs a value"},
       {L"-mx42", TmoxInCode::Refused, L"-mx42: not one of the levels"},
       {L"-mzz9", TmoxInCode::UnknownKey, L"-mzz9: no such setting in 7z"},
       {L"-md64q", TmoxInCode::Refused, L"-md64q: not a size"},
@@ -211,11 +241,21 @@ TEST_F(InParametersRoot, ErrorsNameTheItemAndChangeNothing) {
       {L"mt=99999999999", TmoxInCode::Refused, L"mt=99999999999: does not fit"},
       {L"0d=99999999999999999999", TmoxInCode::Refused, L"not a size"},
       {L"0d=17179869184G", TmoxInCode::Refused, L"not a size"},
-      {L"0=PPMd mt=2", TmoxInCode::Refused, L"mt=2: it reports what other settings decide, and writes 4294967295 now"},
+      {L"-m0=LZMA2 -mx=0", TmoxInCode::Refused, L"-m0=LZMA2: a method does not apply at level Store"},
+      {L"-mx=0 -m0=PPMd", TmoxInCode::Refused, L"-m0=PPMd: a method does not apply at level Store"},
+      {L"-md=1m -m0=PPMd", TmoxInCode::Refused, L"-md=1m: \"Dictionary size\" does not apply now"},
+      {L"-m0=PPMd:d=1m", TmoxInCode::Refused, L"-m0=PPMd:d=1m: \"Dictionary size\" does not apply now"},
+      {L"-m0=LZMA2:", TmoxInCode::NoItem, L"-m0=LZMA2:: not a method with its properties"},
+      {L"-m0=LZMA2:d=64m:fb=99", TmoxInCode::Refused, L"-m0=LZMA2:fb=99: not one of the sizes: 8, 12"},
+      {L"x=9 -mmt=maybe", TmoxInCode::Refused, L"-mmt=maybe: not a number"},
       {L"x=0 0d=64m", TmoxInCode::Refused, L"0d=64m: \"Dictionary size\" does not apply now"},
   };
+  // A long item is named by its start.
+  const std::wstring longItem = L"zz=" + std::wstring(128 * 1024, L'a');
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), longItem, ChosenFormat(Root()));
+  EXPECT_EQ(r.Message, longItem.substr(0, 60) + L"...: no such setting in 7z");
   for (const auto &c : kCases) {
-    const TmoxInResult r = ApplyInParameters(Set(), c.Text, ChosenFormat(Root()));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), c.Text, ChosenFormat(Root()));
     EXPECT_EQ(r.Code, c.Code) << WideToUtf8(c.Text);
     EXPECT_NE(r.Message.find(c.Message), std::wstring::npos) << WideToUtf8(c.Text) << " gave " << WideToUtf8(r.Message);
     EXPECT_EQ(Out(Root().Interface()), before) << WideToUtf8(c.Text);
@@ -232,6 +272,27 @@ TEST_F(InParametersRoot, TheChosenFormatStaysAndTakesItsOwnKeys) {
   ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"zip"), S_FALSE);
   EXPECT_EQ(Apply(L"-mx=7 -mm=LZMA -mem=AES256"), Apply(L"x=7 m=LZMA em=AES256"));
   EXPECT_NE(Apply(L"x=7 m=LZMA em=AES256").find(L"em=AES256"), std::wstring::npos);
+}
+
+// Applying a line changes only the chosen format; a refused one changes nothing at all: not the
+// other formats, not the other methods' settings, not a method chosen at Store.
+TEST_F(InParametersRoot, OnlyTheChosenFormatChangesAndARefusedLineNothing) {
+  ASSERT_EQ(Apply(L"-mx=9"), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on");
+  ASSERT_EQ(SetText(Root().Interface(), CPID_COMPRESSION_METHOD, L"PPMd"), S_FALSE);
+  ASSERT_EQ(SetUI4(Root().Interface(), CPID_COMPRESSION_LEVEL, 0), S_FALSE);
+  const std::vector<std::wstring> stored = ControlValues(Root());
+  for (const wchar_t *refused : {L"-mx=7 zz=1", L"-m0=BZip2 -mx=0", L"-mx=3 -md=5x"}) {
+    EXPECT_EQ(Apply(refused).substr(0, 7), L"error: ") << WideToUtf8(refused);
+    EXPECT_EQ(ControlValues(Root()), stored) << WideToUtf8(refused);
+  }
+  ASSERT_EQ(SetText(Root().Interface(), CPID_COMPRESSION_METHOD, L"LZMA2"), S_FALSE);
+  EXPECT_EQ(Out(Root().Interface()), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on");
+
+  if (!SevenZipModuleUsable()) return;
+  ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"xz"), S_FALSE);
+  EXPECT_EQ(Apply(L"x=1"), L"x=1 d=262144B fb=32 mt=4");
+  ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"7z"), S_FALSE);
+  EXPECT_EQ(Out(Root().Interface()), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on");
 }
 
 TEST(InParametersText, SizesAndSwitchWords) {

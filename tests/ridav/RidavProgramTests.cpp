@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{{"Compression level=Ultra"}, "x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + Threads(8) + " qs=on"},
         ChainCase{{"Compression method=PPMd", "Compression level=9", "0mem=268435456"},
                   "x=9 0=PPMd 0mem=268435456B 0o=32 s=4294967296B mt=4294967295 qs=on"},
-        ChainCase{{"Compression level=Store"}, "x=0 mt=4294967295 qs=on"},
+        ChainCase{{"Compression level=Store"}, "x=0 qs=on"},
         ChainCase{{"Dictionary size=64 MB", "Solid block size=Non solid", "Sort files=off"},
                   "x=5 0=LZMA2 0d=67108864B 0fb=32 s=0B mt=" + Threads(8) + " qs=off"},
         ChainCase{{"Encrypt archive=yes", "Encrypt file names=true"},
