@@ -56,6 +56,9 @@ bool Tmox7zFormatCompressionLevelEx::SetValue(const PROPVARIANT &Value) {
   Tmox7zParameterSet &set = Owner();
   if (Tmox7zBaseParameter *threads = set.GetItemByID(CPID_THREADS)) threads->SetValueUI8(CodecThreadCount(8));
   const UINT32 level = GetLevel();
+  // Store greys what the level drives, as the classic methods' levels do: a stored archive names
+  // neither, so every method writes the same string at Store.
+  EnableForLevel({FindStored(set, CPID_SOLID_BLOCK_SIZE), FindStored(set, CPID_THREADS)}, level);
   for (UINT32 i = GetAliasCount(); i-- > 0;) {
     const PROPVARIANT alias = GetAliasValue(i);
     if (alias.vt != VT_UI4 || alias.ulVal > level) continue;

@@ -75,6 +75,9 @@ bool Tmox7zFormatLizardCodecCompressionLevel::SetValue(const PROPVARIANT &Value)
   Tmox7zParameterSet &set = Owner();
   if (Tmox7zBaseParameter *solid = set.GetItemByID(CPID_SOLID_BLOCK_SIZE)) solid->SetValueUI8(kSolidBlocks[level->ulVal]);
   if (Tmox7zBaseParameter *threads = set.GetItemByID(CPID_THREADS)) threads->SetValueUI8(CodecThreadCount(8));
+  // Store greys what the level drives, as every other method's level does.
+  for (const GUID &id : {CPID_SOLID_BLOCK_SIZE, CPID_THREADS})
+    if (Tmox7zParameter *p = FindParameterByID<Tmox7zParameter>(set, id)) p->SetEnabled(level->ulVal != 0);
   return false;
 }
 

@@ -153,7 +153,7 @@ TEST(Format7z, RegistryAddsTheCodecsOfTheFastBlockWithAnEncoder) {
   ASSERT_EQ(SetText(f.Set(), CPID_COMPRESSION_METHOD, L"Lizard"), S_FALSE);
   EXPECT_EQ(Out(f.Set()), L"x=15 0=Lizard s=67108864B mt=8 qs=on");
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_LEVEL, 0), S_FALSE);
-  EXPECT_EQ(Out(f.Set()), L"x=0 s=8388608B qs=on");
+  EXPECT_EQ(Out(f.Set()), L"x=0 qs=on");
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_SUBMETHOD, 40), S_OK);
   ASSERT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_LEVEL, 9), S_FALSE);
   EXPECT_EQ(Out(f.Set()), L"x=49 0=Lizard s=67108864B mt=8 qs=on");

@@ -135,39 +135,57 @@ class InParametersRoot : public testing::Test {
 };
 
 // Every format, every method with every level, then random walks of user changes.
-TEST_F(InParametersRoot, EveryReachableStateComesBackFromItsOwnString) {
-  const std::vector<std::wstring> formats = AliasNamesOf(Root().Interface(), CPID_FORMAT);
-  if (SevenZipModuleUsable()) {
-    EXPECT_GE(formats.size(), 8u);
-  }
+void ExpectEveryReachableStateBack(TmoxFormats &ARoot) {
+  const std::vector<std::wstring> formats = AliasNamesOf(ARoot.Interface(), CPID_FORMAT);
   std::mt19937 random(21);
   for (const std::wstring &format : formats) {
-    ASSERT_TRUE(SUCCEEDED(SetText(Root().Interface(), CPID_FORMAT, format.c_str())));
+    ASSERT_TRUE(SUCCEEDED(SetText(ARoot.Interface(), CPID_FORMAT, format.c_str())));
     const std::string f = WideToUtf8(format);
-    Set().Reset();
-    const std::vector<std::wstring> methods = AliasNamesOf(Root().Interface(), CPID_COMPRESSION_METHOD);
+    Face(ARoot).Reset();
+    const std::vector<std::wstring> methods = AliasNamesOf(ARoot.Interface(), CPID_COMPRESSION_METHOD);
     for (const std::wstring &method : methods.empty() ? std::vector<std::wstring>{L""} : methods) {
-      Set().Reset();
-      if (!method.empty()) SetText(Root().Interface(), CPID_COMPRESSION_METHOD, method.c_str());
-      const TmoxParameterPtr level = FindParam(Root().Interface(), CPID_COMPRESSION_LEVEL);
+      Face(ARoot).Reset();
+      if (!method.empty()) SetText(ARoot.Interface(), CPID_COMPRESSION_METHOD, method.c_str());
+      const TmoxParameterPtr level = FindParam(ARoot.Interface(), CPID_COMPRESSION_LEVEL);
       const TmoxParameterAliasPtr levels = level ? QueryAliases(level) : TmoxParameterAliasPtr{};
       const UINT32 count = levels && (level.GetFlags() & CPF_ACTIVE) ? levels.GetAliasCount() : 0;
       for (UINT32 i = 0; i < std::max<UINT32>(count, 1); ++i) {
         if (count) level.SetValue(levels.GetAliasValue(i));
-        ExpectRoundTrip(Root(), f + " " + WideToUtf8(method) + " level #" + std::to_string(i));
+        ExpectRoundTrip(ARoot, f + " " + WideToUtf8(method) + " level #" + std::to_string(i));
       }
     }
     for (int walk = 0; walk < 40; ++walk) {
-      Set().Reset();
+      Face(ARoot).Reset();
       std::string steps = f + ":";
       for (int step = 0; step < 6; ++step) {
-        const std::vector<TmoxParameterPtr> changeable = Changeable(Root());
+        const std::vector<TmoxParameterPtr> changeable = Changeable(ARoot);
         if (changeable.empty()) break;
         steps += " " + ChangeOne(changeable[random() % changeable.size()], random) + ";";
       }
-      ExpectRoundTrip(Root(), steps);
+      ExpectRoundTrip(ARoot, steps);
     }
   }
+}
+
+TEST_F(InParametersRoot, EveryReachableStateComesBackFromItsOwnString) {
+  if (SevenZipModuleUsable()) {
+    EXPECT_GE(AliasNamesOf(Root().Interface(), CPID_FORMAT).size(), 8u);
+  }
+  ExpectEveryReachableStateBack(Root());
+}
+
+// The five fast codecs of a module without sets of their own, the built-in sets standing in:
+// Lizard writes its sub-method and level as one number, which comes back as both.
+TEST(InParametersFastCodecs, EveryReachableStateComesBackFromItsOwnString) {
+  const ProcessorCountPin pin(4);
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxfastcodecs");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_COMPRESSION_METHOD).size(), 9u);
+  ExpectEveryReachableStateBack(*root);
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(*root)), L"x=37 0=LIZARD", L"7z");
+  ASSERT_TRUE(r.Ok()) << WideToUtf8(r.Message);
+  EXPECT_EQ(Out(root->Interface()), L"x=37 0=LIZARD s=67108864B mt=4 qs=on");
 }
 
 TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
