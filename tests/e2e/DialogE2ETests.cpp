@@ -319,17 +319,19 @@ HWND WaitForTip(DWORD Pid, const std::wstring &Text) {
 TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsWrong) {
   HWND edit = Dialog->OutEdit();
   ASSERT_NE(edit, nullptr);
-  const std::wstring ppmd = L"x=9 0=PPMd 0mem=67108864B 0o=32 s=4294967296B mt=4294967295 qs=on";
+  const std::wstring ppmd = L"x=9 0=PPMd 0mem=67108864B 0o=32 s=0B mt=4294967295 qs=on";
 
   // Enter as the keyboard gives it, through the message loop: the string in its written form,
-  // and the controls follow.
-  TypeInto(edit, L"-mx=9 -m0=ppmd -m0mem=64m");
+  // and the controls follow. As on 7-Zip's command line, what the line says wins over what its
+  // level would set, wherever it stands.
+  TypeInto(edit, L"-m0mem=64m -ms=off -mx=9 -m0=ppmd");
   PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
   PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC01C0001);
   for (int i = 0; i < kWaitRounds && Dialog->Out() != ppmd; ++i) Sleep(10);
   EXPECT_EQ(Dialog->Out(), ppmd);
   EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");
   EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+  EXPECT_EQ(Dialog->Selected(L"Solid block size"), L"Non solid");
 
   // A refused string stays as typed, a balloon tip names the error, nothing else changes.
   TypeInto(edit, L"x=5 0d=5x");
