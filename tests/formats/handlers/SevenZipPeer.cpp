@@ -236,8 +236,12 @@ std::string TSevenZipPair::Difference(const std::string &AFormat, const std::str
                                                listed ? Listing(AFormat, "ours") : std::string());
     const TArchiveContents b = ArchiveContents(AFormat, ReadFileBytes(Archive(AFormat, "theirs")),
                                                listed ? Listing(AFormat, "theirs") : std::string());
-    if (a.Packing != b.Packing)
-      return "the archives are packed differently:\n" + a.Packing + "against\n" + b.Packing + ours + "\n" + theirs;
+    if (a.Packing != b.Packing) {
+      std::istringstream x(a.Packing), y(b.Packing);
+      std::string lineA, lineB;
+      while (std::getline(x, lineA) && std::getline(y, lineB) && lineA == lineB) {}
+      return "the archives are packed differently, '" + lineA + "' against '" + lineB + "':\n" + ours + "\n" + theirs;
+    }
     if (a.Data == b.Data) return {};
     size_t at = 0;
     while (at < a.Data.size() && at < b.Data.size() && a.Data[at] == b.Data[at]) ++at;
