@@ -504,7 +504,7 @@ class TmoxInApplier {
 
   TmoxInResult ApplyTo(const TmoxInItem &item, const TmoxParameterPtr &p) {
     TmoxPropVariant value;
-    if (!ReadSwitchedSize(item, p, value))
+    if (!ReadSwitchedSize(item, p, value) && !ReadExponentSize(item, p, value))
       if (TmoxInResult r = ReadValue(item, p.GetVarType(), value); !r.Ok()) return r;
     if (const TmoxParameterAliasPtr alias = QueryAliases(p); alias && IsFixedList(p))
       if (TmoxInResult r = PickEntry(item, p, alias, value); !r.Ok()) return r;
@@ -529,6 +529,15 @@ class TmoxInApplier {
         return true;
       }
     return false;
+  }
+
+  // 7-Zip's exponent for a size ("d=24" is 2^24 bytes): true when ITEM gave one.
+  static bool ReadExponentSize(const TmoxInItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
+    const bool digits = !item.Value.empty() && item.Value.size() <= 2 && std::all_of(item.Value.begin(), item.Value.end(), IsDigit);
+    if (!item.HasValue || !digits || p.GetVarType() != VT_UI8 || std::stoi(item.Value) >= 32) return false;
+    if (std::find(std::begin(kExponentSizes), std::end(kExponentSizes), p.GetID()) == std::end(kExponentSizes)) return false;
+    *value.Put() = PropUI8(1ull << std::stoi(item.Value));
+    return true;
   }
 
   // The switch without a key of its own that P follows (the encryption settings follow "Encrypt

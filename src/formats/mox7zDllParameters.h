@@ -61,6 +61,10 @@ inline constexpr Tmox7zSwitchedSizeRec kSwitchedSizes[] = {
     {CPID_SOLID_BLOCK_SIZE, 0, 0x7FFFFFFFFFFFFFFFull},
 };
 
+// Size parameters that also take 7-Zip's bare exponent: a number below 32 without a unit is that
+// power of two ("-md=24" is 16 MB). None of their entries is so small a byte count.
+inline constexpr GUID kExponentSizes[] = {CPID_DICTIONARY_SIZE};
+
 // Levels that an encoder takes as a sub-method plus the level, and that are written so: the
 // sub-method's identifier and the step between its values. Lizard's 15 is sub-method 10, level 5.
 struct Tmox7zPackedLevelRec {

@@ -191,7 +191,7 @@ TEST(InParametersFastCodecs, EveryReachableStateComesBackFromItsOwnString) {
 TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   const std::wstring ultra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on";
   for (const wchar_t *typed : {L"x=9", L"X=9", L"-mx=9", L"-Mx=9 -m0=lzma2", L"x=9 0d=64m", L"x=9 0d=64M", L"x=9 0D=64mb",
-                               L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
+                               L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=26", L"-mx=9 -md26", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
                                L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+",
                                L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4", L"-mx"})
     EXPECT_EQ(Apply(typed), ultra) << WideToUtf8(typed);

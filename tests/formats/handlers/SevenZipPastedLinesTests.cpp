@@ -216,7 +216,7 @@ const PastedLine kLines[] = {
     {"7z", "-mx=6", R},
     {"7z", "-mx", E},
     {"7z", "-mx=10", E},
-    {"7z", "-md=24", E},
+    {"7z", "-md=24", S},
     // 7z: encryption words (no password: 7zz writes no encrypted archive) and unknown keys.
     {"7z", "-mhe=off", S},
     {"7z", "-mhe=on", S},
@@ -260,7 +260,7 @@ const PastedLine kLines[] = {
     {"zip", "-mfb=100", R},
     {"zip", "-mm=LZMA -md=100m", R},
     {"zip", "-md=1m", R},
-    {"zip", "-mm=LZMA -md=24", E},
+    {"zip", "-mm=LZMA -md=24", S},
     {"zip", "-mx", E},
     {"zip", "-mx=10", E},
     {"zip", "-mem=AES256", S},
@@ -310,7 +310,7 @@ const PastedLine kLines[] = {
     {"xz", "-mfb=100", R},
     {"xz", "-mx=0", R},
     {"xz", "-mf=off", R},
-    {"xz", "-md=24", E},
+    {"xz", "-md=24", S},
     {"xz", "-mx", E},
     {"xz", "-mx=10", E},
 };
