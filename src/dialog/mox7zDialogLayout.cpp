@@ -86,6 +86,18 @@ void ArrangeDialog(TmoxDialogLayout &L, const TmoxDialogMetrics &M) {
     }
   }
 
+  int labelColumn = 0;
+  for (const TmoxLayoutLine &line : L.Lines) labelColumn = std::max(labelColumn, line.Label.Width);
+  for (TmoxLayoutLine &line : L.Lines) {
+    line.Label.Left = x0;
+    line.Label.Top = y;
+    line.Value.Left = x0 + labelColumn + M.LabelSpacingX;
+    line.Value.Top = y;
+    y += M.LabelSpacingY + std::max(line.Label.Height, line.Value.Height);
+    widest = std::max(widest, line.Value.Right() - x0);
+  }
+  if (!L.Lines.empty()) y += M.UnrelatedSpacingY - M.LabelSpacingY;
+
   L.OutLabel.Left = x0;
   L.OutLabel.Top = y;
   y += M.LabelSpacingY + L.OutLabel.Height;

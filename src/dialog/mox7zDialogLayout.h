@@ -10,8 +10,9 @@
 //
 // Groups sit in rows of two, each as large as its own content; inside a group the labels form a
 // column, indented by level, and the combo boxes and edits share one left edge to its right; check
-// boxes carry their own caption and sit at their indent. Below the groups come the "Out
-// parameters" label and edit, with "Reset" right-aligned beside the edit.
+// boxes carry their own caption and sit at their indent. Below the groups come the read-only
+// lines (the memory the settings need: a caption and a value each, the values in one column),
+// then the "Out parameters" label and edit, with "Reset" right-aligned beside the edit.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +54,14 @@ struct TmoxLayoutGroup {
   std::vector<TmoxLayoutRow> Rows;
 };
 
+// A read-only line: its caption and its value.
+struct TmoxLayoutLine {
+  TmoxLayoutRect Label, Value;
+};
+
 struct TmoxDialogLayout {
   std::vector<TmoxLayoutGroup> Groups;
+  std::vector<TmoxLayoutLine> Lines;
   TmoxLayoutRect OutLabel, OutEdit, ResetButton;
   int ClientWidth = 0, ClientHeight = 0;
 };

@@ -116,6 +116,30 @@ std::wstring FormatByteSize(std::uint64_t count) {
   return FormatStringPattern(unit(), FormatLocaleNumberString(std::to_wstring(count), true));
 }
 
+std::wstring FormatMemorySize(std::uint64_t count) {
+  using TPattern = std::wstring (*)();
+  static constexpr TPattern kUnits[] = {GetSizeFormatKB, GetSizeFormatMB, GetSizeFormatGB, GetSizeFormatTB};
+  if (count < 1024) return FormatStringPattern(GetSizeFormatBytes(), FormatLocaleNumberString(std::to_wstring(count), true));
+  int unit = 0;
+  std::uint64_t size = 1024;
+  while (unit + 1 < 4 && count >= size * 1024) {
+    size *= 1024;
+    ++unit;
+  }
+  // Tenths of the unit, rounded up so that the figure never reads smaller than it is; whole units
+  // from ten on.
+  const std::uint64_t remainder = count % size;
+  const std::uint64_t tenths = count / size * 10 + (remainder * 10 + size - 1) / size;
+  const bool fraction = tenths < 100 && tenths % 10 != 0;
+  const std::uint64_t whole = fraction ? tenths / 10 : (tenths + 9) / 10;
+  std::wstring number = FormatLocaleNumberString(std::to_wstring(whole), true);
+  if (fraction) {
+    TmoxLocaleNumberItems items;
+    number += (ReadUserNumberItems(items) && !items.DecimalSep.empty() ? items.DecimalSep : L".") + std::to_wstring(tenths % 10);
+  }
+  return FormatStringPattern(kUnits[unit](), number);
+}
+
 std::wstring FormatLocaleNumber(std::int64_t value) { return FormatLocaleNumberString(std::to_wstring(value), true); }
 
 std::wstring FormatLocaleNumberString(const std::wstring &number, bool cutFraction) {

@@ -54,6 +54,11 @@ std::wstring CleanDisplayName(std::wstring_view name, const PROPVARIANT &value);
 // 1536 "1,536 bytes". As the units go, 0 gives "0 EB".
 std::wstring FormatByteSize(std::uint64_t count);
 
+// A byte count as people read a figure of memory: in the largest unit (KB, MB, GB, TB) it reaches,
+// rounded up, with one fraction digit below ten units ("1.5 GB", "1,5 GB" where the locale writes a
+// comma; "190 MB"), through the size patterns; below 1 KB in bytes.
+std::wstring FormatMemorySize(std::uint64_t count);
+
 // The integer with the user's digit grouping and no fraction.
 std::wstring FormatLocaleNumber(std::int64_t value);
 // A decimal number text ("-1234.5") formatted by the user's default locale; with CutFraction the

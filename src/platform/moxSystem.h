@@ -5,7 +5,8 @@
 //
 //   UINT32 threads = std::min<UINT32>(GetProcessorCount(), 8);
 //
-// Tests pin it with SetProcessorCountOverride(n) and clear the pin with 0.
+// Tests pin it with SetProcessorCountOverride(n) and clear the pin with 0; the same for the
+// physical memory, against which the dialog weighs the memory its settings need.
 #pragma once
 
 #include "moxTypes.h"
@@ -15,3 +16,9 @@ UINT32 GetProcessorCount() noexcept;
 
 // Makes GetProcessorCount return ACount from now on; 0 returns to the system's count.
 void SetProcessorCountOverride(UINT32 ACount) noexcept;
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+UINT64 GetPhysicalMemory() noexcept;
+
+// Makes GetPhysicalMemory return ABytes from now on; 0 returns to the system's figure.
+void SetPhysicalMemoryOverride(UINT64 ABytes) noexcept;

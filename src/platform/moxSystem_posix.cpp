@@ -7,6 +7,7 @@
 
 namespace {
 std::atomic<UINT32> ProcessorCountOverride{0};
+std::atomic<UINT64> PhysicalMemoryOverride{0};
 }
 
 UINT32 GetProcessorCount() noexcept {
@@ -17,3 +18,11 @@ UINT32 GetProcessorCount() noexcept {
 }
 
 void SetProcessorCountOverride(UINT32 ACount) noexcept { ProcessorCountOverride.store(ACount); }
+
+UINT64 GetPhysicalMemory() noexcept {
+  if (const UINT64 pinned = PhysicalMemoryOverride.load()) return pinned;
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<UINT64>(pages) * static_cast<UINT64>(pageSize) : 0;
+}
+
+void SetPhysicalMemoryOverride(UINT64 ABytes) noexcept { PhysicalMemoryOverride.store(ABytes); }

@@ -5,6 +5,7 @@
 
 namespace {
 std::atomic<UINT32> ProcessorCountOverride{0};
+std::atomic<UINT64> PhysicalMemoryOverride{0};
 }
 
 UINT32 GetProcessorCount() noexcept {
@@ -16,3 +17,12 @@ UINT32 GetProcessorCount() noexcept {
 }
 
 void SetProcessorCountOverride(UINT32 ACount) noexcept { ProcessorCountOverride.store(ACount); }
+
+UINT64 GetPhysicalMemory() noexcept {
+  if (const UINT64 pinned = PhysicalMemoryOverride.load()) return pinned;
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
+void SetPhysicalMemoryOverride(UINT64 ABytes) noexcept { PhysicalMemoryOverride.store(ABytes); }

@@ -83,6 +83,24 @@ TEST(DialogLayout, GroupsSitInRowsOfTwoEachKeepingItsOwnSize) {
   EXPECT_EQ(layout.ClientWidth, std::max(11 + a.Width + 11 + b.Width, 11 + 480) + 11);
 }
 
+TEST(DialogLayout, ReadOnlyLinesSitBetweenTheGroupsAndTheOutRowWithTheirValuesInOneColumn) {
+  TmoxLayoutGroup group;
+  group.Rows.push_back(Combo(60));
+  TmoxDialogLayout layout = Dialog({group});
+  layout.Lines = {{{0, 0, 140, 15}, {0, 0, 50, 15}}, {{0, 0, 160, 15}, {0, 0, 700, 15}}};
+  ArrangeDialog(layout, Grid);
+  const TmoxLayoutRect &box = layout.Groups[0].Box;
+  EXPECT_EQ(layout.Lines[0].Label.Top, box.Top + box.Height + 13);
+  EXPECT_EQ(layout.Lines[1].Label.Top, layout.Lines[0].Label.Top + 15 + 6);
+  for (const TmoxLayoutLine &line : layout.Lines) {
+    EXPECT_EQ(line.Label.Left, 11);
+    EXPECT_EQ(line.Value.Left, 11 + 160 + 5);  // beside the wider caption
+    EXPECT_EQ(line.Value.Top, line.Label.Top);
+  }
+  EXPECT_EQ(layout.OutLabel.Top, layout.Lines[1].Label.Top + 15 + 13);
+  EXPECT_EQ(layout.ClientWidth, 11 + 160 + 5 + 700 + 11);  // a long value widens the dialog
+}
+
 TEST(DialogLayout, LabelsFormAnIndentedColumnAndControlsShareOneLeftEdge) {
   TmoxLayoutGroup g;
   g.Rows = {Combo(70), Combo(40, 1), Edit(50), Combo(30, 9), Check(1), Check(0)};

@@ -67,6 +67,32 @@ TEST_F(ParamText, FormatByteSizeUsesTheLargestWholeUnit) {
   }
 }
 
+TEST_F(ParamText, FormatMemorySizeRoundsUpInTheLargestUnitReached) {
+  constexpr std::uint64_t MB = 1048576, GB = 1024 * MB;
+  const struct {
+    std::uint64_t Count;
+    const wchar_t *Expected;
+  } cases[] = {
+      {0, L"0 bytes"},  // below a KB: as a byte size
+      {1000, L"1,000 bytes"},
+      {1024, L"1 KB"},
+      {1025, L"1.1 KB"},
+      {11 * MB, L"11 MB"},
+      {11 * MB + 1, L"12 MB"},  // never smaller than it is
+      {189 * MB + MB / 2, L"190 MB"},
+      {1023 * MB, L"1,023 MB"},
+      {GB + GB / 2, L"1.5 GB"},
+      {2 * GB, L"2 GB"},
+      {9 * GB + 9 * GB / 10 + 1, L"10 GB"},
+      {1536 * GB, L"1.5 TB"},
+      {std::numeric_limits<std::uint64_t>::max(), L"16,777,216 TB"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Count);
+    EXPECT_EQ(WideToUtf8(FormatMemorySize(c.Count)), WideToUtf8(Localized(c.Expected)));
+  }
+}
+
 TEST_F(ParamText, FormatLocaleNumberGroupsWithoutFraction) {
   EXPECT_EQ(FormatLocaleNumber(0), L"0");
   EXPECT_EQ(FormatLocaleNumber(999), L"999");
