@@ -533,10 +533,11 @@ class TmoxInApplier {
 
   // 7-Zip's exponent for a size ("d=24" is 2^24 bytes): true when ITEM gave one.
   static bool ReadExponentSize(const TmoxInItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
-    const bool digits = !item.Value.empty() && item.Value.size() <= 2 && std::all_of(item.Value.begin(), item.Value.end(), IsDigit);
-    if (!item.HasValue || !digits || p.GetVarType() != VT_UI8 || std::stoi(item.Value) >= 32) return false;
+    std::uint64_t exponent = 0;
+    const bool bare = item.HasValue && !item.Value.empty() && std::all_of(item.Value.begin(), item.Value.end(), IsDigit);
+    if (!bare || !ParseSizeText(item.Value, exponent) || exponent >= 32 || p.GetVarType() != VT_UI8) return false;
     if (std::find(std::begin(kExponentSizes), std::end(kExponentSizes), p.GetID()) == std::end(kExponentSizes)) return false;
-    *value.Put() = PropUI8(1ull << std::stoi(item.Value));
+    *value.Put() = PropUI8(1ull << exponent);
     return true;
   }
 
