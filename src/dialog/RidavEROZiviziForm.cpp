@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "mox7zMemoryUsage.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
 #include "mox7zOutParamsEdit.h"
@@ -200,8 +199,7 @@ void TDovorEdiForm::UpdateOutParameters() {
 }
 
 void TDovorEdiForm::UpdateMemoryLines(const std::wstring &OutParameters) {
-  const std::optional<GUID> format = ChosenBuiltInFormat(FParameterSet);
-  const TmoxMemoryUsage usage = format ? EstimateMemoryUsage(*format, OutParameters) : TmoxMemoryUsage{};
+  const TmoxMemoryUsage usage = ChosenFormatMemoryUsage(FParameterSet, OutParameters);
   const UINT64 physical = GetPhysicalMemory();
   const bool exceeded = usage.Compress && physical != 0 && *usage.Compress > physical;
   // Said in words, not by colour alone; nothing is blocked.

@@ -116,14 +116,6 @@ std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot) {
   return value.vt == VT_BSTR ? BstrText(value.bstrVal) : std::wstring();
 }
 
-std::optional<GUID> ChosenBuiltInFormat(const TmoxParameterSetPtr &ARoot) {
-  const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
-  if (!formats || formats->GetParameterSetCount() == 0) return std::nullopt;
-  const int chosen = formats->GetSelectedIndex();
-  if (!Tmox7zParameterSet::FromInterface(formats->GetParameterSet(chosen))) return std::nullopt;
-  return formats->GetFormatEntries().at(static_cast<std::size_t>(chosen)).ClassID;
-}
-
 TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot) {
   const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
   if (!formats || formats->GetParameterSetCount() == 0) return ARoot;

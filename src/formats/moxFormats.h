@@ -15,7 +15,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,11 +92,6 @@ TmoxRef<TmoxFormats> CreateFormats();
 // The name of the format a root set has chosen ("7z", "7z (7z.so)"), as messages call it; empty
 // for a set without a "Format" parameter.
 std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot);
-
-// The class ID of the format a root set has chosen when its settings are the program's own (the
-// built-in 7z set, or a built-in set standing in for a module's format); nothing for a module's
-// own set, whose meaning only its module knows, and for a set that is no root set of formats.
-std::optional<GUID> ChosenBuiltInFormat(const TmoxParameterSetPtr &ARoot);
 
 // The set of the format a root set has chosen; ARoot itself when it is no root set of formats.
 TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot);

@@ -527,11 +527,16 @@ TEST_F(DialogWindowTest, MemoryLinesFollowTheSettingsAndSayWhenTheMachineHasTooL
   Open(TmoxParameterSetPtr(root->Interface()));
   const auto shown = [this] { return Form->GetMemoryValue(0)->GetCaption() + L" / " + Form->GetMemoryValue(1)->GetCaption(); };
   const auto compressing = [this] { return Form->GetMemoryValue(0)->GetCaption(); };
-  const auto pick = [this](const wchar_t *Caption, const wchar_t *Entry) {
+  // The first row showing ENTRY, or the last one with LAST (a module's own "zip" after the built-in).
+  const auto pick = [this](const wchar_t *Caption, const wchar_t *Entry, bool Last = false) {
     auto *combo = static_cast<TmoxComboBox *>(Control(Caption));
-    for (int i = 0; i < combo->GetItemCount(); ++i)
+    for (int n = 0; n < combo->GetItemCount(); ++n) {
+      const int i = Last ? combo->GetItemCount() - 1 - n : n;
       if (combo->GetItem(i) == Entry) return Pick(combo, i);
-    ADD_FAILURE() << "no entry " << testing::PrintToString(std::wstring(Entry));
+    }
+    std::wstring entries;
+    for (int i = 0; i < combo->GetItemCount(); ++i) entries += L"|" + combo->GetItem(i);
+    ADD_FAILURE() << "no entry " << testing::PrintToString(std::wstring(Entry)) << " in " << testing::PrintToString(entries);
   };
   const std::wstring normal = shown();
   EXPECT_EQ(normal.find(L"unknown"), std::wstring::npos) << testing::PrintToString(normal);
@@ -574,7 +579,7 @@ TEST_F(DialogWindowTest, MemoryLinesFollowTheSettingsAndSayWhenTheMachineHasTooL
   SetPhysicalMemoryOverride(0);
 
   // A module's own settings: only its module knows what they cost.
-  pick(L"Format", L"zip (fx7zipown.dll)");
+  pick(L"Format", L"zip", true);
   EXPECT_EQ(shown(), L"unknown / unknown");
   Form.reset();
 }
