@@ -132,36 +132,60 @@ UINT64 WindowReserve(UINT64 ADictionary) {
   return ADictionary / 4;
 }
 
-// A binary tree searched by a helper thread (two threads on one stream) keeps its own buffers.
+// Below 4 MB, LZMA2 reads ahead more than its window holds: about 5.3 MB less 1.65 bytes per
+// dictionary byte.
+UINT64 Lzma2SmallWindowReadAhead(UINT64 ADictionary) {
+  const UINT64 readAhead = 5427 * KB, shrink = ADictionary * 165 / 100;
+  return readAhead > shrink ? readAhead - shrink : 0;
+}
+
+// A binary tree searched by a helper thread keeps that thread's buffers: with two threads or more,
+// and in xz always.
 constexpr UINT64 kTreeHelper = 7 * MB + 256 * KB;
 
 // LZMA2 with more threads than one stream uses compresses blocks of four dictionaries (1 MB to
 // 256 MB) side by side, each stream with its own match finder, input block and packed block.
 UINT64 LzmaBlockSize(UINT64 ADictionary) { return std::clamp<UINT64>(4 * ADictionary, 1 * MB, 256 * MB); }
 
+// The decoder's own state and buffers beside its dictionary.
+constexpr UINT64 kLzmaDecoder = 768 * KB;
+
+enum class TLzmaContainer {
+  SevenZip,  // LZMA2 in 7z: the decoder knows the size and decodes a stream no longer than a block
+             // as a block of its own when it has threads to spare
+  Xz,        // LZMA2 in xz
+  Plain,     // LZMA (7z, zip): one stream, one decoder
+};
+
 struct TLzma {
   UINT64 Dictionary = 0;
   TMatchFinder Finder = TMatchFinder::BinaryTree;
   UINT64 Threads = 1;
-  bool Blocks = false;  // LZMA2: several threads compress blocks side by side
+  TLzmaContainer Container = TLzmaContainer::Plain;
 };
+
+bool IsLzma2(const TLzma &ALzma) { return ALzma.Container != TLzmaContainer::Plain; }
 
 // Streams compressed side by side: a tree takes two threads per stream, a chain one.
 UINT64 LzmaStreams(const TLzma &ALzma) {
-  if (!ALzma.Blocks) return 1;
+  if (!IsLzma2(ALzma)) return 1;
   const UINT64 perStream = ALzma.Finder == TMatchFinder::BinaryTree ? 2 : 1;
   return std::max<UINT64>(1, ALzma.Threads / perStream);
 }
 
+bool HasTreeHelper(const TLzma &ALzma) {
+  return ALzma.Finder == TMatchFinder::BinaryTree && (ALzma.Threads >= 2 || ALzma.Container == TLzmaContainer::Xz);
+}
+
 UINT64 LzmaCompress(const TLzma &ALzma) {
   const UINT64 d = ALzma.Dictionary;
-  const UINT64 finder = MatchLinks(d, ALzma.Finder) + HashHeads(d);
-  const bool helper = ALzma.Finder == TMatchFinder::BinaryTree && ALzma.Threads >= 2;
+  const UINT64 finder = MatchLinks(d, ALzma.Finder) + HashHeads(d) + (HasTreeHelper(ALzma) ? kTreeHelper : 0);
   const UINT64 streams = LzmaStreams(ALzma);
-  if (streams == 1) return kProgram + d + WindowReserve(d) + finder + (helper ? kTreeHelper : 0);
+  if (streams == 1)
+    return kProgram + d + WindowReserve(d) + finder + (IsLzma2(ALzma) ? Lzma2SmallWindowReadAhead(d) : 0);
   // Each stream reads its block instead of a window, and holds the block packed, which for input
   // that does not compress is as large.
-  return kProgram + streams * (finder + 2 * LzmaBlockSize(d) + (helper ? kTreeHelper : 0));
+  return kProgram + streams * (finder + 2 * LzmaBlockSize(d));
 }
 
 // The dictionary the decoder allocates: LZMA2 writes it as 2^n or 3 * 2^(n-1) bytes.
@@ -170,11 +194,15 @@ UINT64 Lzma2DecoderDictionary(UINT64 ADictionary) {
   return ADictionary <= power / 4 * 3 ? power / 4 * 3 : power;
 }
 
+// Decoding with as many threads as compressing. A block decoded by a thread of its own is held
+// whole, with its packed data.
 UINT64 LzmaDecompress(const TLzma &ALzma) {
-  // Blocks written side by side are decoded side by side, each thread with a block and its
-  // packed data.
-  if (LzmaStreams(ALzma) >= 2) return kProgram + ALzma.Threads * 2 * LzmaBlockSize(ALzma.Dictionary);
-  return kProgram + (ALzma.Blocks ? Lzma2DecoderDictionary(ALzma.Dictionary) : ALzma.Dictionary);
+  const UINT64 block = LzmaBlockSize(ALzma.Dictionary);
+  if (LzmaStreams(ALzma) >= 2) return kProgram + ALzma.Threads * 2 * block;
+  if (!IsLzma2(ALzma)) return kProgram + ALzma.Dictionary + kLzmaDecoder;
+  const UINT64 dictionary = Lzma2DecoderDictionary(ALzma.Dictionary) + kLzmaDecoder;
+  const bool wholeBlock = ALzma.Container == TLzmaContainer::SevenZip && ALzma.Threads >= 2;
+  return kProgram + (wholeBlock ? std::max(dictionary, 2 * block) : dictionary);
 }
 
 TUsage LzmaUsage(const TLzma &ALzma) { return {LzmaCompress(ALzma), LzmaDecompress(ALzma)}; }
@@ -238,7 +266,8 @@ std::optional<TUsage> SevenZipUsage(const TSettings &ASettings) {
   if (method == L"bzip2")
     return TUsage{BZip2Compress(*dictionary, *threads, BZip2PassesOfLevel(*level)), kProgram + kBZip2Decoder};
   if (method != L"lzma2" && method != L"lzma") return std::nullopt;
-  return LzmaUsage({*dictionary, FinderOfLevel(*level), *threads, method == L"lzma2"});
+  const TLzmaContainer container = method == L"lzma2" ? TLzmaContainer::SevenZip : TLzmaContainer::Plain;
+  return LzmaUsage({*dictionary, FinderOfLevel(*level), *threads, container});
 }
 
 // zip compresses files side by side where a method's encoder takes one thread (Deflate, Deflate64,
@@ -272,7 +301,7 @@ std::optional<TUsage> ZipUsage(const TSettings &ASettings) {
   if (method != L"lzma") return std::nullopt;
   const TMatchFinder finder = FinderOfLevel(*level);
   const UINT64 perFile = finder == TMatchFinder::BinaryTree ? 2 : 1;
-  const TUsage lzma = LzmaUsage({*dictionary, finder, std::min(*threads, perFile), false});
+  const TUsage lzma = LzmaUsage({*dictionary, finder, std::min(*threads, perFile), TLzmaContainer::Plain});
   return sideBySide(perFile, lzma.Compress - kProgram, lzma.Decompress - kProgram);
 }
 
@@ -282,7 +311,7 @@ std::optional<TUsage> XzUsage(const TSettings &ASettings) {
   const std::optional<UINT64> dictionary = ASettings.Number(L"d");
   const std::optional<UINT64> threads = Threads(ASettings);
   if (!level || !dictionary || !threads) return std::nullopt;
-  return LzmaUsage({*dictionary, FinderOfLevel(*level), *threads, true});
+  return LzmaUsage({*dictionary, FinderOfLevel(*level), *threads, TLzmaContainer::Xz});
 }
 
 std::optional<TUsage> GZipUsage(const TSettings &ASettings) {
