@@ -30,7 +30,6 @@ class TSettings {
 
   // Whether every key is one of AKnown: a key the estimate does not know may change the memory.
   bool OnlyKeys(std::initializer_list<std::wstring_view> AKnown) const;
-  bool Has(const std::wstring &AKey) const { return FItems.count(AKey) != 0; }
   std::wstring Text(const std::wstring &AKey) const;
   // A number or a size as the sets write them ("16777216B"); none when absent or no number.
   std::optional<UINT64> Number(const std::wstring &AKey) const;
@@ -212,8 +211,10 @@ TUsage LzmaUsage(const TLzma &ALzma) { return {LzmaCompress(ALzma), LzmaDecompre
 // ---------------------------------------------------------------------------------------------
 // PPMd, BZip2, Deflate
 
-// PPMd allocates its model memory at once and fills it whatever the order; its tables add a little.
+// PPMd allocates its model memory at once and fills it whatever the order; its tables add a little,
+// and zip's PPMd decoder another megabyte.
 constexpr UINT64 kPPMdTables = 768 * KB;
+constexpr UINT64 kZipPPMdDecoder = 1 * MB;
 
 TUsage PPMdUsage(UINT64 AMemory) {
   return {kProgram + AMemory + kPPMdTables, kProgram + AMemory + kPPMdTables};
@@ -295,7 +296,7 @@ std::optional<TUsage> ZipUsage(const TSettings &ASettings) {
   if (method == L"ppmd") {
     const std::optional<UINT64> memory = ASettings.Number(L"mem");
     if (!memory) return std::nullopt;
-    return sideBySide(1, *memory + kPPMdTables, *memory + kPPMdTables + kDeflateDecoder);
+    return sideBySide(1, *memory + kPPMdTables, *memory + kPPMdTables + kZipPPMdDecoder);
   }
   const std::optional<UINT64> dictionary = ASettings.Number(L"d");
   if (!dictionary) return std::nullopt;
