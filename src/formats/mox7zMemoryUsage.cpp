@@ -30,7 +30,6 @@ class TSettings {
 
   // Whether every key is one of AKnown: a key the estimate does not know may change the memory.
   bool OnlyKeys(std::initializer_list<std::wstring_view> AKnown) const;
-  bool Has(const std::wstring &AKey) const { return FItems.count(AKey) != 0; }
   std::wstring Text(const std::wstring &AKey) const;
   // A number or a size as the sets write them ("16777216B"); none when absent or no number.
   std::optional<UINT64> Number(const std::wstring &AKey) const;
@@ -184,8 +183,10 @@ UINT64 LzmaCompress(const TLzma &ALzma) {
   if (streams == 1)
     return kProgram + d + WindowReserve(d) + finder + (IsLzma2(ALzma) ? Lzma2SmallWindowReadAhead(d) : 0);
   // Each stream reads its block instead of a window, and holds the block packed, which for input
-  // that does not compress is as large.
-  return kProgram + streams * (finder + 2 * LzmaBlockSize(d));
+  // that does not compress is as large. Streams that search chains are fast enough that one more
+  // block is often read ahead or waits to be written.
+  const UINT64 block = LzmaBlockSize(d);
+  return kProgram + streams * (finder + 2 * block) + (ALzma.Finder == TMatchFinder::HashChain ? block : 0);
 }
 
 // The dictionary the decoder allocates: LZMA2 writes it as 2^n or 3 * 2^(n-1) bytes.
@@ -210,8 +211,10 @@ TUsage LzmaUsage(const TLzma &ALzma) { return {LzmaCompress(ALzma), LzmaDecompre
 // ---------------------------------------------------------------------------------------------
 // PPMd, BZip2, Deflate
 
-// PPMd allocates its model memory at once and fills it whatever the order; its tables add a little.
+// PPMd allocates its model memory at once and fills it whatever the order; its tables add a little,
+// and zip's PPMd decoder another megabyte.
 constexpr UINT64 kPPMdTables = 768 * KB;
+constexpr UINT64 kZipPPMdDecoder = 1 * MB;
 
 TUsage PPMdUsage(UINT64 AMemory) {
   return {kProgram + AMemory + kPPMdTables, kProgram + AMemory + kPPMdTables};
@@ -271,7 +274,10 @@ std::optional<TUsage> SevenZipUsage(const TSettings &ASettings) {
 }
 
 // zip compresses files side by side where a method's encoder takes one thread (Deflate, Deflate64,
-// PPMd, LZMA with hash chains) or two (LZMA with a binary tree); BZip2 spreads its own blocks.
+// PPMd, LZMA with hash chains) or two (LZMA with a binary tree), each file with an encoder and
+// stream buffers of its own; BZip2 spreads its blocks over the threads of one file. A file
+// compressed beside the one being written also keeps its packed data until its turn comes, which
+// depends on the files and is left out.
 std::optional<TUsage> ZipUsage(const TSettings &ASettings) {
   if (!ASettings.OnlyKeys({L"x", L"m", L"fb", L"pass", L"d", L"mem", L"o", L"mt", L"em"})) return std::nullopt;
   const std::optional<UINT64> level = Level(ASettings);
@@ -283,14 +289,14 @@ std::optional<TUsage> ZipUsage(const TSettings &ASettings) {
   if (!threads) return std::nullopt;
   const auto sideBySide = [&](UINT64 AThreadsPerFile, UINT64 AEncoder, UINT64 ADecoder) {
     const UINT64 files = std::max<UINT64>(1, *threads / AThreadsPerFile);
-    return TUsage{stored.Compress + files * AEncoder, kProgram + ADecoder};
+    return TUsage{kProgram + files * (kZipCompressBuffers + AEncoder), kProgram + ADecoder};
   };
   if (method == L"deflate") return sideBySide(1, kDeflateEncoder, kDeflateDecoder);
   if (method == L"deflate64") return sideBySide(1, kDeflate64Encoder, kDeflateDecoder);
   if (method == L"ppmd") {
     const std::optional<UINT64> memory = ASettings.Number(L"mem");
     if (!memory) return std::nullopt;
-    return sideBySide(1, *memory + kPPMdTables, *memory + kPPMdTables + kDeflateDecoder);
+    return sideBySide(1, *memory + kPPMdTables, *memory + kPPMdTables + kZipPPMdDecoder);
   }
   const std::optional<UINT64> dictionary = ASettings.Number(L"d");
   if (!dictionary) return std::nullopt;

@@ -6,7 +6,7 @@
 // input of unknown size, large enough that every table and buffer reaches its full size, and that
 // does not compress, which makes the blocks in flight of multi-threaded LZMA2 their largest (see
 // README, "Memory"). They include the program's own share of a few megabytes. Decompressing is
-// counted with as many threads as compressing.
+// counted with as many threads as compressing, for the size of input that takes the most.
 //
 //   TmoxMemoryUsage m = EstimateMemoryUsage(CLSID_7zFormat, L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=1 qs=on");
 //   // m.Compress: about 190 MB, m.Decompress: about 22 MB
