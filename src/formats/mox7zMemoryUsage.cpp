@@ -183,10 +183,11 @@ UINT64 LzmaCompress(const TLzma &ALzma) {
   if (streams == 1)
     return kProgram + d + WindowReserve(d) + finder + (IsLzma2(ALzma) ? Lzma2SmallWindowReadAhead(d) : 0);
   // Each stream reads its block instead of a window, and holds the block packed, which for input
-  // that does not compress is as large. Streams that search chains are fast enough that one more
-  // block is often read ahead or waits to be written.
+  // that does not compress is as large. One more block, read ahead or waiting to be written, is in
+  // flight in some runs and not in others, as the threads happen to meet: half of it is counted,
+  // which keeps the figure close to both.
   const UINT64 block = LzmaBlockSize(d);
-  return kProgram + streams * (finder + 2 * block) + (ALzma.Finder == TMatchFinder::HashChain ? block : 0);
+  return kProgram + streams * (finder + 2 * block) + block / 2;
 }
 
 // The dictionary the decoder allocates: LZMA2 writes it as 2^n or 3 * 2^(n-1) bytes.
