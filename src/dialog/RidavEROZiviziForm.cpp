@@ -1,10 +1,13 @@
 #include "RidavEROZiviziForm.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "mox7zOutParameters.h"
+#include "mox7zParamText.h"
 #include "mox7zOutParamsEdit.h"
 #include "moxFormats.h"
+#include "moxSystem.h"
 
 TDovorEdiForm *DovorEdiForm = nullptr;
 
@@ -24,6 +27,22 @@ TmoxLayoutRect RectOf(const TmoxWinControl &Control) noexcept {
 }
 
 void Place(TmoxWinControl &Control, const TmoxLayoutRect &R) { Control.SetBounds(R.Left, R.Top, R.Width, R.Height); }
+
+// The value of a read-only line: a screen reader hears the line's caption with it.
+class TmoxLineValue : public TmoxLabel {
+ public:
+  TmoxLineValue(TmoxComponent *AOwner, TmoxLabel &ACaption) : TmoxLabel(AOwner), FCaption(ACaption) {}
+  bool GetAccessibleName(std::wstring &Name) override {
+    Name = FCaption.GetShownText() + L" " + GetShownText();
+    return true;
+  }
+
+ private:
+  TmoxLabel &FCaption;
+};
+
+// A memory figure as the line shows it.
+std::wstring MemoryText(const std::optional<UINT64> &Bytes) { return Bytes ? FormatMemorySize(*Bytes) : L"unknown"; }
 
 }  // namespace
 
@@ -61,6 +80,16 @@ void TDovorEdiForm::LoadFormResource() {
 }
 
 void TDovorEdiForm::CreateFixedControls() {
+  static constexpr const wchar_t *kMemoryCaptions[] = {L"Memory for compressing:", L"Memory for decompressing:"};
+  for (size_t i = 0; i < FMemoryLabels.size(); ++i) {
+    FMemoryLabels[i] = new TmoxLabel(this);
+    FMemoryLabels[i]->SetParent(this);
+    FMemoryLabels[i]->SetShowAccelChar(false);
+    FMemoryLabels[i]->SetCaption(kMemoryCaptions[i]);
+    FMemoryValues[i] = new TmoxLineValue(this, *FMemoryLabels[i]);
+    FMemoryValues[i]->SetParent(this);
+    FMemoryValues[i]->SetShowAccelChar(false);
+  }
   // The bottom row is a group of its own; Alt+P reaches the edit and Alt+R the button.
   FOutLabel = new TmoxLabel(this);
   FOutLabel->SetParent(this);
@@ -163,7 +192,28 @@ void TDovorEdiForm::UpdateControls() {
   }
 }
 
-void TDovorEdiForm::UpdateOutParameters() { FOutEdit->SetText(BuildOutParameters(FParameterSet.Get())); }
+void TDovorEdiForm::UpdateOutParameters() {
+  const std::wstring text = BuildOutParameters(FParameterSet.Get());
+  FOutEdit->SetText(text);
+  UpdateMemoryLines(text);
+}
+
+void TDovorEdiForm::UpdateMemoryLines(const std::wstring &OutParameters) {
+  const TmoxMemoryUsage usage = ChosenFormatMemoryUsage(FParameterSet, OutParameters);
+  const UINT64 physical = GetPhysicalMemory();
+  const bool exceeded = usage.Compress && physical != 0 && *usage.Compress > physical;
+  // Said in words, not by colour alone; nothing is blocked.
+  FMemoryValues[0]->SetCaption(exceeded ? MemoryText(usage.Compress) + L", more than this computer has (" +
+                                              FormatMemorySize(physical) + L")"
+                                        : MemoryText(usage.Compress));
+  FMemoryValues[0]->SetColor(exceeded ? clRefusedValue : GetColor());
+  FMemoryValues[1]->SetCaption(MemoryText(usage.Decompress));
+  // The warning widens the line: the dialog makes room for it.
+  if (exceeded != FMemoryExceeded) {
+    FMemoryExceeded = exceeded;
+    if (HandleAllocated()) UpdateUI();
+  }
+}
 
 TmoxInResult TDovorEdiForm::ApplyOutParameters(const std::wstring &Text) {
   // The string of the state shown is that state already. Applied, it would reset what it does not
@@ -232,6 +282,7 @@ void TDovorEdiForm::ArrangeControls() {
       }
     layout.Groups.push_back(std::move(group));
   }
+  for (size_t i = 0; i < FMemoryLabels.size(); ++i) layout.Lines.push_back({RectOf(*FMemoryLabels[i]), RectOf(*FMemoryValues[i])});
   layout.OutLabel = RectOf(*FOutLabel);
   layout.OutEdit = RectOf(*FOutEdit);
   layout.ResetButton = RectOf(*FResetButton);
@@ -246,6 +297,10 @@ void TDovorEdiForm::ArrangeControls() {
       if (row.Kind != TmoxLayoutControlKind::CheckBox) Place(*FParamLabels[i], row.Label);
       Place(*FParamControls[i], row.Control);
     }
+  }
+  for (size_t i = 0; i < FMemoryLabels.size(); ++i) {
+    Place(*FMemoryLabels[i], layout.Lines[i].Label);
+    Place(*FMemoryValues[i], layout.Lines[i].Value);
   }
   Place(*FOutLabel, layout.OutLabel);
   SetBoundsClientHeight(layout.ClientHeight);

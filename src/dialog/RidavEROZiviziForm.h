@@ -2,13 +2,15 @@
 //
 // TDovorEdiForm turns every visible parameter of the root set into a label and a control, one
 // group box per category ("Compression", "Store options", "Encryption", "SFX", "Container options",
-// "Other"), and keeps the "Out parameters" edit filled with the encoder property string. "Reset"
+// "Other"), and keeps the "Out parameters" edit filled with the encoder property string, and the
+// two lines above it with the memory that compressing and decompressing with it will take. "Reset"
 // restores every default. It knows the parameters only through the Parameter API.
 //
 //   DovorEdiForm = Application().CreateForm<TDovorEdiForm>(nullptr);   // the program's modules
 //   auto form = MakeForm<TDovorEdiForm>(nullptr, rootSet);             // any root set (tests)
 #pragma once
 
+#include <array>
 #include <exception>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ public:
   TmoxShellGroupBox *GetGroupBox(int Index) const { return FGroupBoxes.at(static_cast<size_t>(Index)); }
   Tmox7zParamLabel *GetParamLabel(int Index) const { return FParamLabels.at(static_cast<size_t>(Index)); }
   TmoxWinControl *GetParamControl(int Index) const { return FParamControls.at(static_cast<size_t>(Index)); }
+  // The memory lines: 0 compressing, 1 decompressing.
+  TmoxLabel *GetMemoryLabel(int Index) const { return FMemoryLabels.at(static_cast<size_t>(Index)); }
+  TmoxLabel *GetMemoryValue(int Index) const { return FMemoryValues.at(static_cast<size_t>(Index)); }
   TmoxLabel *GetOutLabel() const noexcept { return FOutLabel; }
   TmoxShellEdit *GetOutEdit() const noexcept { return FOutEdit; }
   TmoxButton *GetResetButton() const noexcept { return FResetButton; }
@@ -41,7 +46,8 @@ public:
   void CreateParamControls();
   // Reloads every label and control from its parameter.
   void UpdateControls();
-  // Rebuilds the encoder property string; when that fails the edit keeps its text.
+  // Rebuilds the encoder property string, and the memory lines from it; when that fails the edit
+  // keeps its text.
   void UpdateOutParameters();
   // Applies an encoder property string to the root set and, when it is taken, shows the new state.
   TmoxInResult ApplyOutParameters(const std::wstring &Text);
@@ -61,11 +67,15 @@ private:
   TmoxWinControl *CreateParamControl(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
                                       const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label);
   TmoxLayoutRow LayoutRowOf(int Index);
+  void UpdateMemoryLines(const std::wstring &OutParameters);
 
   TmoxParameterSetPtr FParameterSet;
   std::vector<TmoxShellGroupBox *> FGroupBoxes;
   std::vector<Tmox7zParamLabel *> FParamLabels;
   std::vector<TmoxWinControl *> FParamControls;
+  std::array<TmoxLabel *, 2> FMemoryLabels{};
+  std::array<TmoxLabel *, 2> FMemoryValues{};
+  bool FMemoryExceeded = false;
   TmoxLabel *FOutLabel = nullptr;
   TmoxShellEdit *FOutEdit = nullptr;
   TmoxButton *FResetButton = nullptr;

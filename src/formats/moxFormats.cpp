@@ -67,7 +67,7 @@ void TmoxFormats::CreateParameters() {
   TmoxRef<Tmox7zFormat> sevenZip = CreateParameterSet<Tmox7zFormat>();
   AttachCodecRegistry(sevenZip->Interface(), FFolder);
   AddParameterSet(L"7z", sevenZip->Interface());
-  FEntries.push_back({L"7z", sevenZip->GetClassID(), {}});
+  FEntries.push_back({L"7z", sevenZip->GetClassID(), {}, true});
 
   for (int m = 0; m < FModules->Count(); ++m) AddModuleFormats(*FModules->GetDll(m));
 
@@ -85,18 +85,20 @@ void TmoxFormats::AddModuleFormats(Tmox7zDll &ADll) {
       const GUID classID = ADll.GetFormatGUID(i, kHandlerPropClassID);
       TmoxParameterSetPtr set;
       ADll.CreateFormatParameterSet(classID, set.Put());
+      bool builtIn = false;
       if (set) {
         AddParameterSet(name, set.Get());
-      } else if (Tmox7zObjectClass builtIn = FindHandlerFormatClass(classID)) {
+      } else if (Tmox7zObjectClass builtInClass = FindHandlerFormatClass(classID)) {
         // A 7-Zip handler format without a set of its module's: the built-in one stands in.
-        const TmoxRef<Tmox7zObject> builtInSet = builtIn();
+        const TmoxRef<Tmox7zObject> builtInSet = builtInClass();
         CheckHResult(builtInSet->QueryInterface(IID_ICompressParameterSet, set.PutVoid()));
         AddParameterSet(name, set.Get());
+        builtIn = true;
       } else {
         TmoxRef<Tmox7zZeroParameterSet> empty = CreateParameterSet<Tmox7zZeroParameterSet>();
         AddParameterSet(name, empty->Interface());
       }
-      FEntries.push_back({name, classID, ADll.FileName()});
+      FEntries.push_back({name, classID, ADll.FileName(), builtIn});
     } catch (...) {
       // A format that cannot be read is left out without a message.
     }
@@ -118,6 +120,16 @@ TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot) {
   const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
   if (!formats || formats->GetParameterSetCount() == 0) return ARoot;
   return TmoxParameterSetPtr(formats->GetParameterSet(formats->GetSelectedIndex()));
+}
+
+TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {
+  const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
+  if (!formats) return {};
+  const std::vector<TmoxFormatEntry> &entries = formats->GetFormatEntries();
+  const int selected = formats->GetSelectedIndex();
+  if (selected < 0 || static_cast<std::size_t>(selected) >= entries.size()) return {};
+  const TmoxFormatEntry &entry = entries[static_cast<std::size_t>(selected)];
+  return entry.BuiltInSet ? EstimateMemoryUsage(entry.ClassID, AProperties) : TmoxMemoryUsage{};
 }
 
 void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder) {

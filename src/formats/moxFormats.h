@@ -20,6 +20,7 @@
 
 #include "mox7zCreateObject.h"
 #include "mox7zDll.h"
+#include "mox7zMemoryUsage.h"
 #include "mox7zParam.h"
 
 // {3F5F94FA-DDF4-4BA6-AA05-4001B0555F42}
@@ -46,12 +47,14 @@ class TmoxFormat : public Tmox7zParameterAlias {
   TmoxFormats &FFormats;
 };
 
-// One entry of the format list, as the root set took it: its name, its class ID and the file of
-// the module that offers it (empty for the built-in "7z").
+// One entry of the format list, as the root set took it: its name, its class ID, the file of the
+// module that offers it (empty for the built-in "7z") and whether its set is one of the built-in
+// ones (a module's own set, or the empty one, describes settings the program does not know).
 struct TmoxFormatEntry {
   std::wstring Name;
   GUID ClassID{};
   std::wstring ModuleFile;
+  bool BuiltInSet = false;
 };
 
 class TmoxFormats : public Tmox7zParameterSetEx {
@@ -92,6 +95,11 @@ std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot);
 
 // The set of the format a root set has chosen; ARoot itself when it is no root set of formats.
 TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot);
+
+// The memory that compressing and decompressing take with AProperties, the encoder property string
+// of the format a root set has chosen (EstimateMemoryUsage); both unknown while that format's set is
+// not a built-in one.
+TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties);
 
 // Hands a new codec registry over the modules of AFolder (codecs only) to ASet, when ASet takes one
 // (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A module whose codecs cannot be

@@ -148,8 +148,9 @@ void ApplyFrom(const TmoxParameterSetPtr &root, const Step &step) {
 std::string RunTree(const Options &o) {
   TmoxParameterSetPtr root = CreateRootSet(o.Modules);
   for (const Step &step : o.Settings) step.FromString ? ApplyFrom(root, step) : ApplySet(root, step);
-  const TridavTree tree = ReadTree(root);
+  TridavTree tree = ReadTree(root);
   if (o.Command == L"string") return U8(tree.OutParameters) + "\n";
+  tree.Memory = ChosenFormatMemoryUsage(root, tree.OutParameters);
   return o.Json ? TreeJson(tree) : TreeText(tree);
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mox7zParamText.h"
 #include "mox7zUtils.h"
 #include "moxText.h"
 
@@ -59,6 +60,11 @@ void ParameterLines(const TridavParameter &p, std::string &out) {
   for (const auto &e : p.Entries) out += pad + (e.Selected ? "  * " : "    ") + U8(e.Text) + "\n";
 }
 
+// A figure of memory as sizes are shown ("190 MB"), "unknown" where there is none.
+std::string MemoryText(const std::optional<UINT64> &bytes) { return bytes ? U8(FormatByteSize(*bytes)) : "unknown"; }
+
+json MemoryJson(const std::optional<UINT64> &bytes) { return bytes ? json(*bytes) : json(nullptr); }
+
 }  // namespace
 
 std::string HexID(UINT64 id) {
@@ -78,6 +84,8 @@ std::string TreeText(const TridavTree &tree) {
     for (const auto &p : tree.Hidden) ParameterLines(p, out);
   }
   out += "Out parameters\n  " + U8(tree.OutParameters) + "\n";
+  out += "Memory for compressing: " + MemoryText(tree.Memory.Compress) + "\n";
+  out += "Memory for decompressing: " + MemoryText(tree.Memory.Decompress) + "\n";
   return out;
 }
 
@@ -90,7 +98,9 @@ std::string TreeJson(const TridavTree &tree) {
   }
   json hidden = json::array();
   for (const auto &p : tree.Hidden) hidden.push_back(ParameterJson(p));
-  return Dump({{"groups", std::move(groups)}, {"hidden", std::move(hidden)}, {"string", U8(tree.OutParameters)}});
+  const json memory = {{"compress", MemoryJson(tree.Memory.Compress)}, {"decompress", MemoryJson(tree.Memory.Decompress)}};
+  return Dump({{"groups", std::move(groups)}, {"hidden", std::move(hidden)}, {"string", U8(tree.OutParameters)},
+               {"memory", memory}});
 }
 
 std::string FormatsText(const std::vector<TridavFormatRow> &rows) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mox7zMemoryUsage.h"
 #include "mox7zParameterAPI.h"
 
 // The kind of control the dialog gives a parameter.
@@ -57,6 +58,7 @@ struct TridavTree {
   std::vector<TridavGroup> Groups;       // non-empty groups in the dialog's order
   std::vector<TridavParameter> Hidden;   // active parameters without a control, in set order
   std::wstring OutParameters;            // the encoder property string
+  TmoxMemoryUsage Memory;                // what the string's settings take; ReadTree leaves it unknown
 };
 
 

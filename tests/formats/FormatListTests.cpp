@@ -4,7 +4,9 @@
 #include "FixtureFolder.h"
 #include "FixtureKit.h"
 #include "FormatsTestSupport.h"
+#include "mox7zHandlerParameters.h"
 #include "moxFormats.h"
+#include "moxText.h"
 
 namespace {
 
@@ -260,4 +262,34 @@ TEST(FormatList, OverTheRealSevenZipModule) {
   EXPECT_EQ(Out(root->Interface()), L"x=5 m=Deflate fb=32 pass=1 mt=8");
   Choose(*root, L"7z");
   EXPECT_EQ(Out(root->Interface()), Plain7zOut());
+}
+
+// The memory figures judge only a format whose set is a built-in one: a module's own set (its own
+// "7z" too, even with the 7z class ID) describes settings the estimate does not know.
+TEST(FormatList, MemoryUsageJudgesTheChosenFormatOnlyWhenItsSetIsBuiltIn) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxhandler");
+  folder.AddFixture(L"fxodd");
+  const bool sevenZipModule = SevenZipModuleUsable();
+  if (sevenZipModule) folder.AddSevenZipModule();
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  const TmoxParameterSetPtr set(root->Interface());
+  const auto judgedAs = [&](const std::wstring &AFormat) {
+    Choose(*root, AFormat.c_str());
+    EXPECT_EQ(ChosenFormat(*root), AFormat);
+    return ChosenFormatMemoryUsage(set, Out(root->Interface()));
+  };
+
+  const TmoxMemoryUsage builtIn = judgedAs(L"7z");
+  ASSERT_TRUE(builtIn.Compress && builtIn.Decompress);
+  EXPECT_EQ(builtIn.Compress, EstimateMemoryUsage(CLSID_7zFormat, Out(root->Interface())).Compress);
+  for (const std::wstring &own : {std::wstring(L"FxArc"), L"7z (fxodd" + ModuleSuffix() + L")"}) {
+    const TmoxMemoryUsage m = judgedAs(own);
+    EXPECT_FALSE(m.Compress || m.Decompress) << WideToUtf8(own);
+  }
+  if (!sevenZipModule) return;
+  const TmoxMemoryUsage xz = judgedAs(L"xz");  // the module's format with the built-in set
+  ASSERT_TRUE(xz.Decompress);
+  EXPECT_EQ(xz.Decompress, EstimateMemoryUsage(CLSID_XzFormat, Out(root->Interface())).Decompress);
+  EXPECT_FALSE(judgedAs(L"7z (7z" + ModuleSuffix() + L")").Compress);
 }

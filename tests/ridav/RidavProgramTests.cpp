@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "FixtureFolder.h"
+#include "mox7zDllParameters.h"
+#include "mox7zMemoryUsage.h"
+#include "mox7zParamText.h"
 #include "moxSystem.h"
 #include "moxText.h"
 
@@ -296,6 +299,40 @@ TEST(RidavProgram, RealSevenZipModule) {
   const RunResult codecs = Ridav(folder, {"codecs", "--json"});
   ASSERT_EQ(codecs.Exit, 0) << codecs.Err;
   EXPECT_GE(nlohmann::json::parse(codecs.Out)["codecs"].size(), 20u);
+}
+
+// show ends with the memory the chosen format's string takes, as the estimate judges that string;
+// a format with a module's own set is not judged.
+TEST(RidavProgram, ShowEndsWithTheMemoryTheStringTakes) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxhandler");
+  const TmoxMemoryUsage memory = EstimateMemoryUsage(CLSID_7zFormat, Utf8ToWide(DefaultString()));
+  ASSERT_TRUE(memory.Compress && memory.Decompress);
+
+  const RunResult text = Ridav(folder, {"show"});
+  ASSERT_EQ(text.Exit, 0) << text.Err;
+  const std::string tail = "Out parameters\n  " + DefaultString() + "\nMemory for compressing: " +
+                           WideToUtf8(FormatByteSize(*memory.Compress)) + "\nMemory for decompressing: " +
+                           WideToUtf8(FormatByteSize(*memory.Decompress)) + "\n";
+  EXPECT_TRUE(text.Out.ends_with(tail)) << text.Out.substr(text.Out.rfind("Out parameters"));
+
+  const RunResult json = Ridav(folder, {"show", "--json"});
+  ASSERT_EQ(json.Exit, 0) << json.Err;
+  const auto tree = nlohmann::ordered_json::parse(json.Out);
+  std::vector<std::string> keys;
+  for (const auto &item : tree.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"groups", "hidden", "string", "memory"}));
+  EXPECT_EQ(tree["memory"]["compress"], *memory.Compress);
+  EXPECT_EQ(tree["memory"]["decompress"], *memory.Decompress);
+
+  const RunResult own = Ridav(folder, {"show", "--set", "Format=FxArc"});
+  ASSERT_EQ(own.Exit, 0) << own.Err;
+  EXPECT_TRUE(own.Out.ends_with("Memory for compressing: unknown\nMemory for decompressing: unknown\n")) << own.Out;
+  const RunResult ownJson = Ridav(folder, {"show", "--json", "--set", "Format=FxArc"});
+  ASSERT_EQ(ownJson.Exit, 0) << ownJson.Err;
+  const auto ownTree = nlohmann::json::parse(ownJson.Out);
+  EXPECT_TRUE(ownTree["memory"]["compress"].is_null());
+  EXPECT_TRUE(ownTree["memory"]["decompress"].is_null());
 }
 
 TEST(RidavProgram, JsonEscapesEveryText) {

@@ -2,6 +2,7 @@
 // through the controls' windows, checked against the "Out parameters" text after each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "ShellTestSupport.h"
 #include "moxAccessible.h"
 #include "moxFormats.h"
+#include "moxSystem.h"
 
 #include <oleacc.h>
 
@@ -510,6 +512,75 @@ TEST_F(DialogWindowTest, TheLayoutMadeBeforeShowingIsTheOneShown) {
   GetWindowRect(Form->GetHandle(), &formShown);
   EXPECT_EQ(made, shown);
   EXPECT_TRUE(EqualRect(&formMade, &formShown));
+  Form.reset();
+}
+
+// The memory lines follow every change of level, method, threads and format and Reset, say in words
+// (and on the refused background) when compressing needs more than the machine has, and say
+// "unknown" where the settings are a module's own. Screen readers hear each value with its caption;
+// the lines take no focus.
+TEST_F(DialogWindowTest, MemoryLinesFollowTheSettingsAndSayWhenTheMachineHasTooLittle) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zip");
+  folder.AddFixture(L"fx7zipown");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  Open(TmoxParameterSetPtr(root->Interface()));
+  const auto shown = [this] { return Form->GetMemoryValue(0)->GetCaption() + L" / " + Form->GetMemoryValue(1)->GetCaption(); };
+  const auto compressing = [this] { return Form->GetMemoryValue(0)->GetCaption(); };
+  // The first row showing ENTRY, or the last one with LAST (a module's own "zip" after the built-in).
+  const auto pick = [this](const wchar_t *Caption, const wchar_t *Entry, bool Last = false) {
+    auto *combo = static_cast<TmoxComboBox *>(Control(Caption));
+    for (int n = 0; n < combo->GetItemCount(); ++n) {
+      const int i = Last ? combo->GetItemCount() - 1 - n : n;
+      if (combo->GetItem(i) == Entry) return Pick(combo, i);
+    }
+    std::wstring entries;
+    for (int i = 0; i < combo->GetItemCount(); ++i) entries += L"|" + combo->GetItem(i);
+    ADD_FAILURE() << "no entry " << testing::PrintToString(std::wstring(Entry)) << " in " << testing::PrintToString(entries);
+  };
+  const std::wstring normal = shown();
+  EXPECT_EQ(normal.find(L"unknown"), std::wstring::npos) << testing::PrintToString(normal);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(GetWindowLongPtrW(Form->GetMemoryValue(i)->GetHandle(), GWL_STYLE) & WS_TABSTOP);
+    std::wstring name;
+    ASSERT_TRUE(Form->GetMemoryValue(i)->GetAccessibleName(name));
+    EXPECT_EQ(name, Form->GetMemoryLabel(i)->GetCaption() + L" " + Form->GetMemoryValue(i)->GetCaption());
+  }
+  EXPECT_EQ(Form->GetMemoryLabel(0)->GetCaption(), L"Memory for compressing:");
+  EXPECT_EQ(Form->GetMemoryLabel(1)->GetCaption(), L"Memory for decompressing:");
+
+  // Each change moves the figures; Reset brings the first ones back.
+  std::vector<std::wstring> seen{normal};
+  const auto changed = [&](const char *What) {
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), shown()), seen.end()) << What << ": " << testing::PrintToString(shown());
+    seen.push_back(shown());
+  };
+  pick(L"Compression level", L"Ultra");
+  changed("Ultra");
+  pick(L"Threads", L"1");
+  changed("one thread");
+  pick(L"Compression method", L"PPMd");
+  changed("PPMd");
+  pick(L"Format", L"xz");
+  changed("xz");
+  pick(L"Format", L"7z");
+  SendMessageW(Form->GetResetButton()->GetHandle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(shown(), normal);
+
+  // More than the machine has: said in words and on the refused background; nothing is blocked.
+  SetPhysicalMemoryOverride(64ull << 20);
+  pick(L"Compression level", L"Ultra");
+  EXPECT_NE(compressing().find(L", more than this computer has (64 MB)"), std::wstring::npos) << testing::PrintToString(compressing());
+  EXPECT_EQ(Form->GetMemoryValue(0)->GetColor(), clRefusedValue);
+  EXPECT_EQ(Out().substr(0, 4), L"x=9 ");
+  pick(L"Compression level", L"Fastest");
+  EXPECT_EQ(compressing().find(L"more than"), std::wstring::npos) << testing::PrintToString(compressing());
+  EXPECT_NE(Form->GetMemoryValue(0)->GetColor(), clRefusedValue);
+  SetPhysicalMemoryOverride(0);
+
+  // A module's own settings: only its module knows what they cost.
+  pick(L"Format", L"zip", true);
+  EXPECT_EQ(shown(), L"unknown / unknown");
   Form.reset();
 }
 
