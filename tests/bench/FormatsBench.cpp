@@ -6,9 +6,15 @@
 //     module, the registry probes every module once, and each codec info loads its module).
 // (b) BM_UserChange changes the level through the root set, re-reads every parameter's flags, value
 //     and alias list as the dialog does, and builds the encoder property string.
+//
+// After the table the program prints how far the build lies above its floor, as the ratio of the
+// medians of BM_BuildFormats and BM_LoadResolveUnload (wall and CPU time). On a busy machine run
+// with --benchmark_enable_random_interleaving=true, so that both see the same load.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +129,54 @@ void BM_UserChange(benchmark::State &state) {
 }
 BENCHMARK(BM_UserChange)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// The console table as usual; besides, the median (or the only run) of every benchmark, by name.
+class TMedianRecorder : public benchmark::ConsoleReporter {
+ public:
+  struct Times {
+    double Real = 0;
+    double CPU = 0;
+  };
+
+  TMedianRecorder() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run> &reports) override {
+    benchmark::ConsoleReporter::ReportRuns(reports);
+    for (const Run &run : reports) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (median || single) FTimes[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    }
+  }
+
+  // The times of the benchmark called AName, or null when it did not run.
+  const Times *Find(const std::string &AName) const {
+    const auto it = FTimes.find(AName);
+    return it == FTimes.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<std::string, Times> FTimes;
+};
+
+// Both benchmarks report in microseconds, so their times divide as they are.
+void PrintBuildRatio(const TMedianRecorder &ARecorder) {
+  const TMedianRecorder::Times *build = ARecorder.Find("BM_BuildFormats");
+  const TMedianRecorder::Times *floor = ARecorder.Find("BM_LoadResolveUnload");
+  if (!build || !floor || floor->Real <= 0 || floor->CPU <= 0) return;
+  std::printf("BuildFormats / LoadResolveUnload (medians): %.2f wall time, %.2f CPU time\n", build->Real / floor->Real,
+              build->CPU / floor->CPU);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TMedianRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  std::fflush(stdout);
+  PrintBuildRatio(recorder);
+  return 0;
+}
