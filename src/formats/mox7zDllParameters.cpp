@@ -12,7 +12,7 @@ constexpr UINT64 GB = 1024 * MB;
 // A size in output mode: the byte count as signed decimal text followed by "B", kept in AText.
 PROPVARIANT ByteSizeValue(const PROPVARIANT &Value, const Tmox7zParameterSet &ASet, TmoxPropVariant &AText) {
   if (!ASet.IsOutputMode() || Value.vt != VT_UI8) return Value;
-  const std::wstring text = std::to_wstring(static_cast<std::int64_t>(Value.uhVal.QuadPart)) + L"B";
+  const std::wstring text = DecimalText(static_cast<std::int64_t>(Value.uhVal.QuadPart)) + L"B";
   TmoxBstr bstr(text.c_str());
   *AText.Put() = PropBstr(bstr.Detach());
   return *AText;

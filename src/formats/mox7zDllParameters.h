@@ -315,10 +315,14 @@ class Tmox7zCodecProxy : public Tmox7zZeroParameterSet {
 // The built-in set of the 7z archive format. Its sub-sets are the methods "LZMA2", "LZMA",
 // "PPMd", "BZip2" and one codec proxy per registry codec in the 0x04F7xxxx block that has an
 // encoder. A registry handed over through ISetCompressCodecsInfo2 rebuilds the set; the caller
-// resets it afterwards.
+// resets it afterwards. A set that has its registry from the start is built once, with its codecs:
+//
+//   TmoxRef<Tmox7zFormat> format = CreateParameterSet<Tmox7zFormat>(registry->CodecsInfo2Interface());
 class Tmox7zFormat : public Tmox7zParameterSetEx {
  protected:
   Tmox7zFormat() = default;
+  // With the registry Info (null: none) as if handed over before the parameters were made.
+  explicit Tmox7zFormat(ICompressCodecsInfo2 *Info) { KeepCodecsInfo(Info); }
  public:
   GUID GetClassID() override { return CLSID_7zFormat; }
 

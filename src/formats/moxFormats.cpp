@@ -47,6 +47,20 @@ void TmoxFormat::FillFormats() {
 // ---------------------------------------------------------------------------------------------
 // TmoxFormats
 
+namespace {
+
+// A registry of the codecs of AFolder's modules; null when it cannot be built at all, which nothing
+// but a lack of memory does: the format list then goes on without codecs.
+TmoxRef<TmoxArchiveSevenZipCodecs> CreateCodecRegistry(const std::wstring &AFolder) {
+  try {
+    return TmoxArchiveSevenZipCodecs::Create(true, false, false, AFolder);
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
 TmoxFormats::TmoxFormats(const std::wstring &AFolder)
     : FModules(std::make_unique<Tmox7zDlls>(AFolder)), FFolder(IncludeTrailingSeparator(AFolder)) {}
 
@@ -64,8 +78,10 @@ void TmoxFormats::CreateParameters() {
   FFormat = nullptr;
   FFormat = CreateParameter<TmoxFormat>(*this);
 
-  TmoxRef<Tmox7zFormat> sevenZip = CreateParameterSet<Tmox7zFormat>();
-  AttachCodecRegistry(sevenZip->Interface(), FFolder);
+  // The registry is in the 7z set's hands before its parameters are made, so the set is built once.
+  const TmoxRef<TmoxArchiveSevenZipCodecs> registry = CreateCodecRegistry(FFolder);
+  TmoxRef<Tmox7zFormat> sevenZip =
+      CreateParameterSet<Tmox7zFormat>(registry ? registry->CodecsInfo2Interface() : nullptr);
   AddParameterSet(L"7z", sevenZip->Interface());
   FEntries.push_back({L"7z", sevenZip->GetClassID(), {}, true});
 
@@ -136,13 +152,8 @@ void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolde
   const TmoxParameterSetPtr set(ASet);
   TmoxComPtr<ISetCompressCodecsInfo2> target;
   if (FAILED(set.QueryInterface(IID_ISetCompressCodecsInfo2, target)) || !target) return;
-  TmoxRef<TmoxArchiveSevenZipCodecs> registry;
-  try {
-    registry = TmoxArchiveSevenZipCodecs::Create(true, false, false, AFolder);
-  } catch (...) {
-    // Nothing but a lack of memory ends the construction; the format list goes on without codecs.
-    return;
-  }
+  const TmoxRef<TmoxArchiveSevenZipCodecs> registry = CreateCodecRegistry(AFolder);
+  if (!registry) return;
   // The set keeps the only lasting reference; its result is not looked at.
   target->lpVtbl->SetCompressCodecsInfo2(target.Get(), registry->CodecsInfo2Interface());
 }

@@ -1,6 +1,7 @@
 #include "mox7zParam.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "mox7zCreateObject.h"
 #include "moxText.h"
@@ -360,29 +361,29 @@ void Tmox7zParameterAlias::ClearAliases() {
   FAliases.clear();
 }
 
-HRESULT Tmox7zParameterAlias::AddAlias(const std::wstring &DisplayName, const PROPVARIANT &Value) {
-  Tmox7zParameterAliasRec rec{DisplayName, {}};
+HRESULT Tmox7zParameterAlias::AddAlias(std::wstring DisplayName, const PROPVARIANT &Value) {
+  Tmox7zParameterAliasRec rec{std::move(DisplayName), {}};
   const HRESULT hr = PropConvert(Value, FVarType, *rec.Value);
   ReserveForAppend(FAliases);
   FAliases.push_back(std::move(rec));
   return hr;
 }
 
-HRESULT Tmox7zParameterAlias::AddAliasStr(const std::wstring &DisplayName, const std::wstring &Text) {
+HRESULT Tmox7zParameterAlias::AddAliasStr(std::wstring DisplayName, const std::wstring &Text) {
   TmoxBstr text(Text.c_str());
-  return AddAlias(DisplayName, PropBstr(text.Get()));
+  return AddAlias(std::move(DisplayName), PropBstr(text.Get()));
 }
 
-HRESULT Tmox7zParameterAlias::AddAliasUI4(const std::wstring &DisplayName, UINT32 N) {
-  return AddAlias(DisplayName, PropUI4(N));
+HRESULT Tmox7zParameterAlias::AddAliasUI4(std::wstring DisplayName, UINT32 N) {
+  return AddAlias(std::move(DisplayName), PropUI4(N));
 }
 
-HRESULT Tmox7zParameterAlias::AddAliasUI8(const std::wstring &DisplayName, UINT64 N) {
-  return AddAlias(DisplayName, PropUI8(N));
+HRESULT Tmox7zParameterAlias::AddAliasUI8(std::wstring DisplayName, UINT64 N) {
+  return AddAlias(std::move(DisplayName), PropUI8(N));
 }
 
 HRESULT Tmox7zParameterAlias::AddAliasNumber(UINT64 N) {
-  return AddAliasUI8(std::to_wstring(static_cast<std::int64_t>(N)), N);
+  return AddAliasUI8(DecimalText(static_cast<std::int64_t>(N)), N);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,7 +394,14 @@ Tmox7zSizeParameterAlias::Tmox7zSizeParameterAlias(Tmox7zParameterSet &ASet) : T
 }
 
 void Tmox7zSizeParameterAlias::AddSize(UINT64 N, const wchar_t *Unit, UINT64 Bytes) {
-  AddAliasUI8(L"#" + std::to_wstring(static_cast<std::int64_t>(N)) + L" " + Unit, N * Bytes);
+  const std::wstring number = DecimalText(static_cast<std::int64_t>(N));
+  std::wstring caption;
+  caption.reserve(number.size() + 5);  // "#", the number, " " and a unit of two letters
+  caption += L'#';
+  caption += number;
+  caption += L' ';
+  caption += Unit;
+  AddAliasUI8(std::move(caption), N * Bytes);
 }
 
 void Tmox7zSizeParameterAlias::AddSizeKB(UINT64 N) { AddSize(N, L"KB", 1024ull); }

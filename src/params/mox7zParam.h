@@ -159,10 +159,11 @@ class Tmox7zParameterAlias : public Tmox7zParameter {
   void ClearAliases();
   // Adds the alias even when the value cannot be converted (its value is then VT_EMPTY) and
   // returns the conversion's result.
-  HRESULT AddAlias(const std::wstring &DisplayName, const PROPVARIANT &Value);
-  HRESULT AddAliasStr(const std::wstring &DisplayName, const std::wstring &Text);
-  HRESULT AddAliasUI4(const std::wstring &DisplayName, UINT32 N);
-  HRESULT AddAliasUI8(const std::wstring &DisplayName, UINT64 N);
+  // The display name is taken by value and kept: the lists are made of captions built just then.
+  HRESULT AddAlias(std::wstring DisplayName, const PROPVARIANT &Value);
+  HRESULT AddAliasStr(std::wstring DisplayName, const std::wstring &Text);
+  HRESULT AddAliasUI4(std::wstring DisplayName, UINT32 N);
+  HRESULT AddAliasUI8(std::wstring DisplayName, UINT64 N);
   // The decimal text of N (taken as signed) as display name.
   HRESULT AddAliasNumber(UINT64 N);
   Pmox7zParameterAliasRec GetItem(int AIndex) { return &FAliases[static_cast<std::size_t>(AIndex)]; }
@@ -299,6 +300,9 @@ class Tmox7zParameterSet : public Tmox7zObject {
   ~Tmox7zParameterSet() override;
   void BeforeDestruction() override;
   void *FindInterface(const GUID &iid) noexcept override;
+  // Keeps Info as the registry handed over, without CodecsInfoChanged: for a set given its registry
+  // as it is constructed, which makes its parameters with it afterwards.
+  void KeepCodecsInfo(ICompressCodecsInfo2 *Info) { FCodecsInfo = TmoxComPtr<ICompressCodecsInfo2>(Info); }
 
  private:
   bool FOptionFlag = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <new>
 
 #include "moxModule.h"
@@ -181,7 +182,6 @@ BSTR AllocText(const std::wstring &text) {
   return b;
 }
 
-std::wstring Decimal(std::int64_t n) { return std::to_wstring(n); }
 
 // Round half to even, as the text and date conversions of the platform do.
 std::int64_t RoundToInt64(double d) {
@@ -311,7 +311,7 @@ HRESULT PropConvert(const PROPVARIANT &source, VARTYPE type, PROPVARIANT &dest) 
       break;
     case VT_UI4:
       switch (type) {
-        case VT_BSTR: result.bstrVal = AllocText(Decimal(source.ulVal)); break;
+        case VT_BSTR: result.bstrVal = AllocText(DecimalText(source.ulVal)); break;
         case VT_BOOL: result.boolVal = source.ulVal ? VARIANT_TRUE : VARIANT_FALSE; break;
         case VT_UI4: result.ulVal = source.ulVal; break;
         case VT_UI8: result.uhVal.QuadPart = source.ulVal; break;
@@ -321,7 +321,7 @@ HRESULT PropConvert(const PROPVARIANT &source, VARTYPE type, PROPVARIANT &dest) 
     case VT_UI8:
       switch (type) {
         case VT_BSTR:
-          result.bstrVal = AllocText(Decimal(static_cast<std::int64_t>(source.uhVal.QuadPart)));
+          result.bstrVal = AllocText(DecimalText(static_cast<std::int64_t>(source.uhVal.QuadPart)));
           break;
         case VT_BOOL: result.boolVal = source.uhVal.QuadPart ? VARIANT_TRUE : VARIANT_FALSE; break;
         case VT_UI4:
@@ -348,14 +348,14 @@ HRESULT PropToString(const PROPVARIANT &v, std::wstring &s) {
   s.clear();
   switch (v.vt) {
     case VT_EMPTY: case VT_NULL: break;
-    case VT_I1: s = Decimal(v.cVal); break;
-    case VT_I2: s = Decimal(v.iVal); break;
-    case VT_I4: s = Decimal(v.lVal); break;
-    case VT_ERROR: s = Decimal(v.scode); break;
-    case VT_UI1: s = Decimal(v.bVal); break;
-    case VT_UI2: s = Decimal(v.uiVal); break;
-    case VT_UI4: s = Decimal(v.ulVal); break;
-    case VT_I8: case VT_UI8: s = Decimal(v.hVal.QuadPart); break;
+    case VT_I1: s = DecimalText(v.cVal); break;
+    case VT_I2: s = DecimalText(v.iVal); break;
+    case VT_I4: s = DecimalText(v.lVal); break;
+    case VT_ERROR: s = DecimalText(v.scode); break;
+    case VT_UI1: s = DecimalText(v.bVal); break;
+    case VT_UI2: s = DecimalText(v.uiVal); break;
+    case VT_UI4: s = DecimalText(v.ulVal); break;
+    case VT_I8: case VT_UI8: s = DecimalText(v.hVal.QuadPart); break;
     case VT_R4: s = FloatText(v.fltVal); break;
     case VT_R8: s = FloatText(v.dblVal); break;
     case VT_CY: s = FloatText(static_cast<double>(v.cyVal.int64) / 10000.0); break;
@@ -433,6 +433,19 @@ HRESULT PropToGUID(const PROPVARIANT &v, GUID &g) {
     default: return E_INVALIDARG;
   }
   return S_OK;
+}
+
+std::wstring DecimalText(std::int64_t N) {
+  // The magnitude as unsigned, so that the lowest number has one too.
+  std::uint64_t magnitude = N < 0 ? 0 - static_cast<std::uint64_t>(N) : static_cast<std::uint64_t>(N);
+  wchar_t digits[21];
+  wchar_t *start = std::end(digits);
+  do {
+    *--start = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (N < 0) *--start = L'-';
+  return std::wstring(start, std::end(digits));
 }
 
 std::wstring GUIDToString(const GUID &g) {

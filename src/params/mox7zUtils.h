@@ -286,6 +286,19 @@ inline PROPVARIANT DetachProp(TmoxPropVariant &AValue) noexcept {
   return v;
 }
 
+// The work of ReadModuleValue (below) without raising: false when AAccept refused the module's
+// result; otherwise AResult is the conversion's failure, else the clear's, else S_OK. Only what ARead,
+// AAccept or AConvert raise themselves leaves it; the value is cleared on every path.
+template <class Read, class Accept, class Convert>
+bool ReadModuleValueResult(HRESULT &AResult, Read &&ARead, Accept &&AAccept, Convert &&AConvert) {
+  TmoxPropVariant value;
+  if (!AAccept(ARead(value.Put()))) return false;
+  const HRESULT converted = AConvert(static_cast<const PROPVARIANT &>(*value));
+  const HRESULT cleared = PropClear(*value);
+  AResult = FAILED(converted) ? converted : FAILED(cleared) ? cleared : S_OK;
+  return true;
+}
+
 // Reads one value a module hands over, converts it and clears it on every path, also when the
 // conversion raises. ARead fills the PROPVARIANT it is given and returns the module's result; when
 // AAccept(result) is false nothing is converted and the result is false. A conversion or a clear
@@ -295,12 +308,11 @@ inline PROPVARIANT DetachProp(TmoxPropVariant &AValue) noexcept {
 //                   [&](const PROPVARIANT &v) { return PropToString(v, name); });
 template <class Read, class Accept, class Convert>
 bool ReadModuleValue(Read &&ARead, Accept &&AAccept, Convert &&AConvert) {
-  TmoxPropVariant value;
-  if (!AAccept(ARead(value.Put()))) return false;
-  const HRESULT converted = AConvert(static_cast<const PROPVARIANT &>(*value));
-  const HRESULT cleared = PropClear(*value);
-  CheckHResult(converted);
-  CheckHResult(cleared);
+  HRESULT result = S_OK;
+  if (!ReadModuleValueResult(result, std::forward<Read>(ARead), std::forward<Accept>(AAccept),
+                             std::forward<Convert>(AConvert)))
+    return false;
+  CheckHResult(result);
   return true;
 }
 inline bool Succeeded(HRESULT hr) noexcept { return SUCCEEDED(hr); }
@@ -309,8 +321,11 @@ inline bool Succeeded(HRESULT hr) noexcept { return SUCCEEDED(hr); }
 // which names the module and the call.
 template <class Read, class Accept, class Convert>
 bool ReadModuleValue(const TmoxModuleCall &ACall, Read &&ARead, Accept &&AAccept, Convert &&AConvert) {
+  HRESULT result = S_OK;
+  bool accepted = false;
   try {
-    return ReadModuleValue(std::forward<Read>(ARead), std::forward<Accept>(AAccept), std::forward<Convert>(AConvert));
+    accepted = ReadModuleValueResult(result, std::forward<Read>(ARead), std::forward<Accept>(AAccept),
+                                     std::forward<Convert>(AConvert));
   } catch (const EmoxModuleError &) {
     throw;
   } catch (const std::bad_alloc &) {
@@ -318,6 +333,10 @@ bool ReadModuleValue(const TmoxModuleCall &ACall, Read &&ARead, Accept &&AAccept
   } catch (...) {
     RaiseModuleError(ACall, std::current_exception());
   }
+  // A refused conversion is reported with its code straight away, as the error it would have become
+  // had it been raised and caught above.
+  if (accepted && FAILED(result)) RaiseModuleError(ACall, result);
+  return accepted;
 }
 
 // The largest number of entries (formats, methods, hashers, parameters, aliases) a module's count
@@ -374,6 +393,10 @@ inline PROPVARIANT PropBstr(BSTR text) noexcept {
 
 // A GUID in the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper-case hexadecimal.
 std::wstring GUIDToString(const GUID &g);
+
+// N as decimal text with a minus sign when negative, as std::to_wstring writes it; written
+// directly, as the sets write hundreds of alias captions and sizes while they are built.
+std::wstring DecimalText(std::int64_t N);
 
 // A system string in static storage: fixed texts handed out as borrowed values (never freed),
 // with the length prefix a caller may read.

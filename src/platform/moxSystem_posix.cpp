@@ -8,13 +8,23 @@
 namespace {
 std::atomic<UINT32> ProcessorCountOverride{0};
 std::atomic<UINT64> PhysicalMemoryOverride{0};
+
+// The configured processors, online or not: the machine's count, not the process's share. The C
+// library reads them from a file at every call (every level a parameter set chooses asks), and the
+// kernel fixes them at boot, so they are read once.
+UINT32 ConfiguredProcessorCount() noexcept {
+  static const UINT32 count = [] {
+    const long n = sysconf(_SC_NPROCESSORS_CONF);
+    return n > 0 ? static_cast<UINT32>(n) : 1u;
+  }();
+  return count;
 }
+
+}  // namespace
 
 UINT32 GetProcessorCount() noexcept {
   if (const UINT32 pinned = ProcessorCountOverride.load()) return pinned;
-  // The configured processors, online or not: the machine's count, not the process's share.
-  const long n = sysconf(_SC_NPROCESSORS_CONF);
-  return n > 0 ? static_cast<UINT32>(n) : 1;
+  return ConfiguredProcessorCount();
 }
 
 void SetProcessorCountOverride(UINT32 ACount) noexcept { ProcessorCountOverride.store(ACount); }

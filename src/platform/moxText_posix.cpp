@@ -5,6 +5,9 @@
 #include <wchar.h>
 #include <wctype.h>
 
+#include <iterator>
+#include <string>
+
 namespace {
 
 locale_t UserLocale() {
@@ -17,9 +20,18 @@ locale_t UserLocale() {
   return locale;
 }
 
-std::wstring Folded(const wchar_t *text, locale_t locale) {
-  std::wstring folded(text);
-  for (auto &c : folded) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale));
+// TEXT in lower case. Lists compare names many times over while they sort, so a text as short as a
+// name is folded into SHORT, on the caller's stack; a longer one into LONG.
+const wchar_t *Folded(const wchar_t *text, locale_t locale, wchar_t (&shortText)[64], std::wstring &longText) {
+  const std::size_t length = wcslen(text);
+  wchar_t *folded = shortText;
+  if (length >= std::size(shortText)) {
+    longText.assign(length, L'\0');
+    folded = longText.data();
+  }
+  for (std::size_t i = 0; i < length; ++i)
+    folded[i] = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(text[i]), locale));
+  folded[length] = L'\0';
   return folded;
 }
 
@@ -29,7 +41,11 @@ int CompareTextLocale(const wchar_t *a, const wchar_t *b, bool ignoreCase) {
   if (!a) a = L"";
   if (!b) b = L"";
   const locale_t locale = UserLocale();
-  if (ignoreCase) return wcscoll_l(Folded(a, locale).c_str(), Folded(b, locale).c_str(), locale);
+  if (ignoreCase) {
+    wchar_t shortA[64], shortB[64];
+    std::wstring longA, longB;
+    return wcscoll_l(Folded(a, locale, shortA, longA), Folded(b, locale, shortB, longB), locale);
+  }
   const int r = wcscoll_l(a, b, locale);
   // Collation may call distinct texts equal; only identical texts are equal case-sensitively.
   return r != 0 ? r : wcscmp(a, b);
