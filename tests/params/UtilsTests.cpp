@@ -1,6 +1,7 @@
 // Value conversions and the error convention: every row of the conversion tables.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -169,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PropToStringTable,
                                            StringCase{Make(VT_UI2, 0xFFFF), L"65535"},
                                            StringCase{Make(VT_UI4, 0xFFFFFFFF), L"4294967295"},
                                            StringCase{Make(VT_UI8, -1), L"-1"}, StringCase{Make(VT_I8, -5), L"-5"},
+                                           StringCase{Make(VT_I8, 0), L"0"},
+                                           StringCase{Make(VT_I8, INT64_MIN), L"-9223372036854775808"},
+                                           StringCase{Make(VT_I8, INT64_MAX), L"9223372036854775807"},
                                            StringCase{PropBool(true), L"True"}, StringCase{PropBool(false), L"False"}));
 
 TEST(PropToString, TextGuidAndRefusedTypes) {
