@@ -271,7 +271,7 @@ LRESULT AnswerAccessibleClient(HWND Wnd, WPARAM WParam, LPARAM LParam) noexcept 
   standard->Release();
   if (!object) return 0;
   // Handed over through COM, which the window's thread started at program start (TmoxComApartment);
-  // without it the call fails and the system answers.
+  // when that fails, the system answers.
   const LRESULT result = oleacc.LresultFromObject(__uuidof(IAccessible), WParam, static_cast<IAccessible *>(object));
   object->Release();  // the answer holds its own reference
   return result > 0 ? result : 0;
