@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include "RidavEROZiviziForm.h"
+#include "moxAccessible.h"
 #include "moxForms.h"
 #include "moxModule.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Before anything loads: dependencies of modules come from their folder and the system's.
   RestrictLibrarySearchPath();
+  // Once, for the thread that owns every window: screen readers reach the controls through COM.
+  const TmoxComApartment com;
   Application().Initialize();
   Application().MainFormOnTaskBar = true;
   Application().Title = L"Compress dialog";

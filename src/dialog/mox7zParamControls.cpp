@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "moxMnemonic.h"
+
 namespace {
 
 // Sets a Boolean for the duration of a scope; it is false again on every path out.
@@ -17,16 +19,6 @@ private:
 };
 
 bool IsEnabled(const TmoxParameterPtr &Parameter) { return (Parameter.GetFlags() & CPF_ENABLED) != 0; }
-
-// A button shows '&' as a mnemonic mark, so a literal '&' is written twice.
-std::wstring EscapeMnemonics(const std::wstring &Text) {
-  std::wstring escaped;
-  for (wchar_t c : Text) {
-    if (c == L'&') escaped += L'&';
-    escaped += c;
-  }
-  return escaped;
-}
 
 std::wstring DisplayName(const TmoxParameterPtr &Parameter) {
   const wchar_t *name = Parameter.GetDisplayName();
@@ -265,6 +257,7 @@ Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr
 
 void Tmox7zParamCheckBox::LoadFromParameter() {
   TmoxFlagScope updating(FUpdating);
+  // A check box takes '&' as a mnemonic mark; a module's name shows as written.
   SetCaptionIfChanged(*this, EscapeMnemonics(DisplayName(FParameter)));
   const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);

@@ -4,9 +4,11 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
-#include "moxAccessible.h"
+#include "moxMnemonic.h"
+#include "moxScope.h"
 #include "moxShellFormUtils.h"
 #include "mox7zUtils.h"
 
@@ -100,18 +102,11 @@ TmoxWinControl *FirstFocusableChild(TmoxWinControl *Control) {
   return nullptr;
 }
 
-// True when Key is the letter that follows a single '&' in Caption.
+// True when Key is the caption's access key, without regard to case.
 bool IsAccelerator(wchar_t Key, const std::wstring &Caption) {
-  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
-    if (Caption[i] != L'&') continue;
-    if (Caption[i + 1] == L'&') {
-      ++i;
-      continue;
-    }
-    return CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Caption[i + 1]))) ==
-           CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Key)));
-  }
-  return false;
+  const std::optional<wchar_t> accessKey = MnemonicAccessKey(Caption);
+  return accessKey && CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(*accessKey))) ==
+                          CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(Key)));
 }
 
 }  // namespace
@@ -527,15 +522,16 @@ void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
   // The pass sizes the controls, then places them: each window moves once, at its end.
   ++FLayoutDepth;
   BeginDeferredMoves();
-  try {
+  {
+    // However the step ends, the windows move to their last bounds and the pass is left; a failed
+    // pass does not report its end.
+    TmoxScopeExit endPass([this] {
+      EndDeferredMoves();
+      --FLayoutDepth;
+    });
     Step();
-  } catch (...) {
-    --FLayoutDepth;
-    EndDeferredMoves();
-    throw;
   }
-  EndDeferredMoves();
-  if (--FLayoutDepth == 0) LayoutPassEnded();
+  if (FLayoutDepth == 0) LayoutPassEnded();
 }
 
 void TmoxShellBaseUIForm::ApplyUI() {
@@ -560,17 +556,12 @@ void TmoxShellBaseUIForm::AfterConstruction() {
   // The window takes the DPI and the message font as it is made (WindowCreated). The controls'
   // windows are made with it, and the first layout moves each of them once.
   BeginDeferredMoves();
-  try {
-    HandleNeeded();
-    // In a library the child windows are created here, inside the module's activation context.
-    FActivationContext.reset();
-    FConstructed = true;
-    UpdateUI();
-  } catch (...) {
-    EndDeferredMoves();
-    throw;
-  }
-  EndDeferredMoves();
+  TmoxScopeExit moveWindows([this] { EndDeferredMoves(); });
+  HandleNeeded();
+  // In a library the child windows are created here, inside the module's activation context.
+  FActivationContext.reset();
+  FConstructed = true;
+  UpdateUI();
 }
 
 void TmoxShellBaseUIForm::WndProc(TmoxMessage &Message) {
@@ -600,14 +591,11 @@ void TmoxShellBaseUIForm::WndProc(TmoxMessage &Message) {
 void TmoxShellBaseUIForm::Resize() {
   TmoxForm::Resize();
   if (!CanArrange() || IsDestroying()) return;
-  FInResize = true;
-  try {
+  {
+    FInResize = true;
+    TmoxScopeExit resized([this] { FInResize = false; });
     RunLayoutPass([this] { ArrangeControls(); });
-  } catch (...) {
-    FInResize = false;
-    throw;
   }
-  FInResize = false;
   Invalidate();
 }
 
@@ -663,21 +651,17 @@ void TmoxShellUIForm::CreateParams(TmoxCreateParams &Params) {
 }
 
 void TmoxShellUIForm::AfterConstruction() {
-  try {
-    TmoxShellBaseUIForm::AfterConstruction();
-    if (!FPlacedByHook) {
-      const SIZE initial = GetInitialClientSize();
-      if (initial.cx > 0) SetBoundsClientWidth(initial.cx);
-      if (initial.cy > 0) SetBoundsClientHeight(initial.cy);
-    }
-    FReady = true;
-    FitToWorkArea();
-    if (!FPlacedByHook && FCenterOnCreate) CenterOnCreate();
-  } catch (...) {
-    RestoreThreadDpiAwareness(FSavedDpiContext);
-    throw;
+  // The thread takes back the DPI awareness the constructor found, however construction ends.
+  TmoxScopeExit restoreAwareness([this] { RestoreThreadDpiAwareness(FSavedDpiContext); });
+  TmoxShellBaseUIForm::AfterConstruction();
+  if (!FPlacedByHook) {
+    const SIZE initial = GetInitialClientSize();
+    if (initial.cx > 0) SetBoundsClientWidth(initial.cx);
+    if (initial.cy > 0) SetBoundsClientHeight(initial.cy);
   }
-  RestoreThreadDpiAwareness(FSavedDpiContext);
+  FReady = true;
+  FitToWorkArea();
+  if (!FPlacedByHook && FCenterOnCreate) CenterOnCreate();
 }
 
 void TmoxShellUIForm::CenterOnCreate() {
@@ -756,23 +740,36 @@ void TmoxShellUIForm::BeginBoundsBatch() {
 }
 
 void TmoxShellUIForm::EndBoundsBatch() {
-  if (FBoundsUpdateCount <= 0) return;
-  try {
+  if (CloseBoundsBatch() && !InLayoutPass()) ProcessPendingDpiChanges();
+}
+
+bool TmoxShellUIForm::CloseBoundsBatch() {
+  if (FBoundsUpdateCount <= 0) return false;
+  {
+    TmoxScopeExit leaveBatch([this] { --FBoundsUpdateCount; });
     if (FBoundsUpdateCount == 1) {
       const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
       TmoxShellBaseUIForm::SetBounds(left, top, width, height);
     }
-  } catch (...) {
-    --FBoundsUpdateCount;
-    throw;
   }
-  if (--FBoundsUpdateCount > 0) return;
+  if (FBoundsUpdateCount > 0) return false;
   const SIZE minimum = GetMinimumSize();
   TmoxSizeConstraints constraints = GetConstraints();
   constraints.MinWidth = minimum.cx;
   constraints.MinHeight = minimum.cy;
   SetConstraints(constraints);
-  if (!InLayoutPass()) ProcessPendingDpiChanges();
+  return true;
+}
+
+template <class TWork>
+void TmoxShellUIForm::RunInBoundsBatch(TWork Work) {
+  BeginBoundsBatch();
+  // A failed step still closes its batch: the window takes the bounds recorded so far and its
+  // minimum size again. Queued DPI changes then wait for the next batch's end.
+  TmoxScopeExit closeOnFailure([this] { CloseBoundsBatch(); });
+  Work();
+  closeOnFailure.Release();
+  EndBoundsBatch();
 }
 
 void TmoxShellUIForm::LayoutPassEnded() {
@@ -796,40 +793,33 @@ bool TmoxShellUIForm::GetWorkArea(RECT &WorkArea) const {
 }
 
 void TmoxShellUIForm::FitToWorkArea() {
-  BeginBoundsBatch();
-  bool locked = false;
-  auto reapply = [this] { ChangeDpi(ShellUI().DpiY, ShellUI().DpiX); };
-  try {
+  RunInBoundsBatch([this] {
+    auto reapply = [this] { ChangeDpi(ShellUI().DpiY, ShellUI().DpiX); };
     if (!FFitToWorkArea) {
       reapply();
-    } else {
-      const SIZE minimum = GetMinimumSize();
-      if (minimum.cx > 0 && minimum.cx > GetBoundsWidth()) SetBoundsWidth(minimum.cx);
-      if (minimum.cy > 0 && minimum.cy > GetBoundsHeight()) SetBoundsHeight(minimum.cy);
-      // Shrink steps re-run the layout many times; the window is drawn once, at the end.
-      locked = LockWindowUpdate(GetHandle()) != FALSE;
-      reapply();
-      RECT work{};
-      if (GetWorkArea(work)) {
-        const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
-        const bool tooWide = GetBoundsWidth() > workWidth;
-        const bool tooHigh = GetBoundsHeight() > workHeight;
-        if (tooWide) SetBoundsWidth(workWidth);
-        if (tooHigh) SetBoundsHeight(workHeight);
-        if (tooWide || tooHigh) {
-          if (!locked) locked = LockWindowUpdate(GetHandle()) != FALSE;
-          reapply();
-          while ((GetBoundsWidth() > workWidth || GetBoundsHeight() > workHeight) && ShellUI().Shrink()) reapply();
-        }
-      }
+      return;
     }
-  } catch (...) {
-    if (locked) LockWindowUpdate(nullptr);
-    EndBoundsBatch();
-    throw;
-  }
-  if (locked) LockWindowUpdate(nullptr);
-  EndBoundsBatch();
+    const SIZE minimum = GetMinimumSize();
+    if (minimum.cx > 0 && minimum.cx > GetBoundsWidth()) SetBoundsWidth(minimum.cx);
+    if (minimum.cy > 0 && minimum.cy > GetBoundsHeight()) SetBoundsHeight(minimum.cy);
+    // Shrink steps re-run the layout many times; the window is drawn once, at the end.
+    bool locked = LockWindowUpdate(GetHandle()) != FALSE;
+    TmoxScopeExit unlock([&locked] {
+      if (locked) LockWindowUpdate(nullptr);
+    });
+    reapply();
+    RECT work{};
+    if (!GetWorkArea(work)) return;
+    const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    const bool tooWide = GetBoundsWidth() > workWidth;
+    const bool tooHigh = GetBoundsHeight() > workHeight;
+    if (tooWide) SetBoundsWidth(workWidth);
+    if (tooHigh) SetBoundsHeight(workHeight);
+    if (!tooWide && !tooHigh) return;
+    if (!locked) locked = LockWindowUpdate(GetHandle()) != FALSE;
+    reapply();
+    while ((GetBoundsWidth() > workWidth || GetBoundsHeight() > workHeight) && ShellUI().Shrink()) reapply();
+  });
 }
 
 void TmoxShellUIForm::QueueDpiChange(WPARAM WParam, LPARAM LParam) {
@@ -843,17 +833,12 @@ void TmoxShellUIForm::QueueDpiChange(WPARAM WParam, LPARAM LParam) {
 
 void TmoxShellUIForm::ProcessDpiChanges() {
   FProcessingDpi = true;
-  try {
-    while (!FDpiChanges.empty()) {
-      const TmoxShellDPIChangeRec change = FDpiChanges.front();
-      FDpiChanges.erase(FDpiChanges.begin());
-      ApplyDpiChange(change);
-    }
-  } catch (...) {
-    FProcessingDpi = false;
-    throw;
+  TmoxScopeExit processed([this] { FProcessingDpi = false; });
+  while (!FDpiChanges.empty()) {
+    const TmoxShellDPIChangeRec change = FDpiChanges.front();
+    FDpiChanges.erase(FDpiChanges.begin());
+    ApplyDpiChange(change);
   }
-  FProcessingDpi = false;
 }
 
 void TmoxShellUIForm::SendToChildren(UINT Msg) { SendToDescendants(Msg); }
@@ -868,8 +853,7 @@ void TmoxShellUIForm::ApplyDpiChange(const TmoxShellDPIChangeRec &Change) {
                                    static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE)), static_cast<UINT>(Change.DpiX),
                                    true))
     frame = {0, 0, GetBoundsWidth(), GetBoundsHeight()};
-  BeginBoundsBatch();
-  try {
+  RunInBoundsBatch([&] {
     FNonClientDelta.Width = (frame.right - frame.left) - GetBoundsWidth();
     FNonClientDelta.Height = (frame.bottom - frame.top) - GetBoundsHeight();
     const RECT &s = Change.SuggestedRect;
@@ -878,11 +862,7 @@ void TmoxShellUIForm::ApplyDpiChange(const TmoxShellDPIChangeRec &Change) {
     FitToWorkArea();
     // Centred horizontally on the suggested rectangle, at its top.
     SetBoundsLeft(s.left + (s.right - s.left) / 2 - GetBoundsWidth() / 2);
-  } catch (...) {
-    EndBoundsBatch();
-    throw;
-  }
-  EndBoundsBatch();
+  });
   if (!FPerMonitorV2) SendToChildren(WM_MOX_DPICHANGED_AFTERPARENT);
 }
 
@@ -911,15 +891,10 @@ void TmoxShellUIForm::WndProc(TmoxMessage &Message) {
       return;
     case WM_DISPLAYCHANGE:
       DefaultHandler(Message);
-      BeginBoundsBatch();
-      try {
+      RunInBoundsBatch([this] {
         ShellUI().ReloadFont();
         FitToWorkArea();
-      } catch (...) {
-        EndBoundsBatch();
-        throw;
-      }
-      EndBoundsBatch();
+      });
       KeepWindowInNearestMonitor(GetWindowHandle());
       return;
     case WM_ENTERSIZEMOVE:

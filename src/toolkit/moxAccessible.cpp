@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "moxControls.h"
@@ -16,6 +17,7 @@ using TCreateStdAccessibleObject = HRESULT(WINAPI *)(HWND, LONG, REFIID, void **
 using TLresultFromObject = LRESULT(WINAPI *)(REFIID, WPARAM, LPUNKNOWN);
 
 struct TOleAccFunctions {
+  std::wstring Path;
   TCreateStdAccessibleObject CreateStdAccessibleObject = nullptr;
   TLresultFromObject LresultFromObject = nullptr;
 };
@@ -33,8 +35,8 @@ const TOleAccFunctions &OleAcc() noexcept {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return f;
-    const std::wstring path = std::wstring(folder, length) + L"\\oleacc.dll";
-    HMODULE module = LoadLibraryW(path.c_str());
+    f.Path = std::wstring(folder, length) + L"\\oleacc.dll";
+    HMODULE module = LoadLibraryW(f.Path.c_str());
     if (!module) return f;
     f.CreateStdAccessibleObject = Lookup<TCreateStdAccessibleObject>(module, "CreateStdAccessibleObject");
     f.LresultFromObject = Lookup<TLresultFromObject>(module, "LresultFromObject");
@@ -43,17 +45,45 @@ const TOleAccFunctions &OleAcc() noexcept {
   return functions;
 }
 
-// LresultFromObject hands the object over through COM, which the asking thread (the window's) must
-// have started. It stays started for the thread's life: clients may call back at any time.
-bool ComStartedForThread() noexcept {
-  thread_local const bool started = [] {
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    return SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;  // already started as multi-threaded: usable too
+// The description of IAccessible in the type library of the system's oleacc.dll, for clients that
+// call by name or DISPID (IDispatch): loaded on first use and kept until the program ends; null
+// when the system has none.
+ITypeInfo *AccessibleTypeInfo() noexcept {
+  static ITypeInfo *const info = []() -> ITypeInfo * {
+    const std::wstring &path = OleAcc().Path;
+    ITypeLib *library = nullptr;
+    if (path.empty() || FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library)) || !library) return nullptr;
+    ITypeInfo *result = nullptr;
+    if (FAILED(library->GetTypeInfoOfGuid(__uuidof(IAccessible), &result))) result = nullptr;
+    library->Release();  // the type information keeps its library
+    return result;
   }();
-  return started;
+  return info;
 }
 
-bool IsSelf(const VARIANT &Child) noexcept { return Child.vt == VT_I4 && Child.lVal == CHILDID_SELF; }
+// The object itself: CHILDID_SELF, or no child given (an optional argument a late-bound client
+// left out), as the system's objects read it.
+bool IsSelf(const VARIANT &Child) noexcept {
+  return (Child.vt == VT_I4 && Child.lVal == CHILDID_SELF) || Child.vt == VT_EMPTY ||
+         (Child.vt == VT_ERROR && Child.scode == DISP_E_PARAMNOTFOUND);
+}
+
+// The control of a window while it lives (a client may hold an object longer than the window).
+TmoxWinControl *LiveControl(HWND Wnd) noexcept {
+  TmoxWinControl *control = TmoxWinControl::FromHandle(Wnd);
+  return control && !control->IsDestroying() ? control : nullptr;
+}
+
+// The role the control gives in place of the system's, 0 for none.
+LONG OwnRole(TmoxWinControl *Control) noexcept { return Control ? Control->GetAccessibleRole() : 0; }
+
+// The name the control gives in place of the system's, asked anew each time: captions follow the
+// language and values change while a client holds the object.
+std::optional<std::wstring> OwnName(TmoxWinControl *Control) {
+  std::wstring name;
+  if (Control && Control->GetAccessibleName(name)) return name;
+  return std::nullopt;
+}
 
 // The client object of one control's window: role and name of the whole object from the control,
 // asked each time (a caption may change while a client holds the object); everything else, and
@@ -89,24 +119,43 @@ public:
     return count;
   }
 
-  // IDispatch
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *Count) override { return FStandard->GetTypeInfoCount(Count); }
+  // IDispatch: late-bound calls reach this object's IAccessible methods through the system's
+  // description of the interface, so they get the same answers as calls through the table. Only
+  // without that description do they go to the system's object.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *Count) override {
+    if (!AccessibleTypeInfo()) return FStandard->GetTypeInfoCount(Count);
+    if (!Count) return E_POINTER;
+    *Count = 1;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT Index, LCID Locale, ITypeInfo **Info) override {
-    return FStandard->GetTypeInfo(Index, Locale, Info);
+    ITypeInfo *info = AccessibleTypeInfo();
+    if (!info) return FStandard->GetTypeInfo(Index, Locale, Info);
+    if (!Info) return E_POINTER;
+    *Info = nullptr;
+    if (Index != 0) return DISP_E_BADINDEX;
+    info->AddRef();
+    *Info = info;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID Iid, LPOLESTR *Names, UINT Count, LCID Locale,
                                           DISPID *Ids) override {
-    return FStandard->GetIDsOfNames(Iid, Names, Count, Locale, Ids);
+    ITypeInfo *info = AccessibleTypeInfo();
+    if (!info) return FStandard->GetIDsOfNames(Iid, Names, Count, Locale, Ids);
+    if (Iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    return DispGetIDsOfNames(info, Names, Count, Ids);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID Id, REFIID Iid, LCID Locale, WORD Flags, DISPPARAMS *Params,
                                    VARIANT *Result, EXCEPINFO *Exception, UINT *ArgError) override {
-    return FStandard->Invoke(Id, Iid, Locale, Flags, Params, Result, Exception, ArgError);
+    ITypeInfo *info = AccessibleTypeInfo();
+    if (!info) return FStandard->Invoke(Id, Iid, Locale, Flags, Params, Result, Exception, ArgError);
+    if (Iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    return DispInvoke(static_cast<IAccessible *>(this), info, Id, Flags, Params, Result, Exception, ArgError);
   }
 
   // IAccessible: the two answers of the control
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT *Role) override {
-    TmoxWinControl *control = IsSelf(Child) && Role ? Control() : nullptr;
-    if (const LONG role = control ? control->GetAccessibleRole() : 0) {
+    if (const LONG role = IsSelf(Child) && Role ? OwnRole(LiveControl(FWnd)) : 0) {
       VariantInit(Role);
       Role->vt = VT_I4;
       Role->lVal = role;
@@ -115,15 +164,15 @@ public:
     return FStandard->get_accRole(Child, Role);
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR *Name) override {
-    TmoxWinControl *control = IsSelf(Child) && Name ? Control() : nullptr;
-    try {
-      std::wstring name;
-      if (control && control->GetAccessibleName(name)) {
-        *Name = SysAllocStringLen(name.data(), static_cast<UINT>(name.size()));
-        return *Name ? S_OK : E_OUTOFMEMORY;
+    if (IsSelf(Child) && Name) {
+      try {
+        if (const std::optional<std::wstring> name = OwnName(LiveControl(FWnd))) {
+          *Name = SysAllocStringLen(name->data(), static_cast<UINT>(name->size()));
+          return *Name ? S_OK : E_OUTOFMEMORY;
+        }
+      } catch (...) {
+        return E_OUTOFMEMORY;
       }
-    } catch (...) {
-      return E_OUTOFMEMORY;
     }
     return FStandard->get_accName(Child, Name);
   }
@@ -195,12 +244,6 @@ private:
     FStandard->Release();
   }
 
-  // The control while its window lives (a client may hold the object longer).
-  TmoxWinControl *Control() const noexcept {
-    TmoxWinControl *control = TmoxWinControl::FromHandle(FWnd);
-    return control && !control->IsDestroying() ? control : nullptr;
-  }
-
   std::atomic<ULONG> FRefCount{1};
   HWND FWnd;
   IAccessible *FStandard;
@@ -209,31 +252,16 @@ private:
 
 }  // namespace
 
-std::wstring MnemonicFreeText(std::wstring_view Caption) {
-  std::wstring text;
-  text.reserve(Caption.size());
-  for (size_t i = 0; i < Caption.size(); ++i) {
-    if (Caption[i] == L'&') {
-      if (i + 1 == Caption.size()) break;  // a trailing mark shows nothing
-      ++i;  // "&&" shows one '&'; "&x" shows x
-    }
-    text += Caption[i];
-  }
-  return text;
-}
-
 LRESULT AnswerAccessibleClient(HWND Wnd, WPARAM WParam, LPARAM LParam) noexcept {
   if (static_cast<LONG>(static_cast<DWORD>(LParam)) != OBJID_CLIENT) return 0;
-  TmoxWinControl *control = TmoxWinControl::FromHandle(Wnd);
-  if (!control) return 0;
+  TmoxWinControl *control = LiveControl(Wnd);
   try {
-    std::wstring name;
-    if (control->IsDestroying() || (control->GetAccessibleRole() == 0 && !control->GetAccessibleName(name))) return 0;
+    if (OwnRole(control) == 0 && !OwnName(control)) return 0;
   } catch (...) {
     return 0;
   }
   const TOleAccFunctions &oleacc = OleAcc();
-  if (!oleacc.CreateStdAccessibleObject || !oleacc.LresultFromObject || !ComStartedForThread()) return 0;
+  if (!oleacc.CreateStdAccessibleObject || !oleacc.LresultFromObject) return 0;
   IAccessible *standard = nullptr;
   if (FAILED(oleacc.CreateStdAccessibleObject(Wnd, OBJID_CLIENT, __uuidof(IAccessible),
                                                reinterpret_cast<void **>(&standard))) ||
@@ -242,6 +270,8 @@ LRESULT AnswerAccessibleClient(HWND Wnd, WPARAM WParam, LPARAM LParam) noexcept 
   auto *object = new (std::nothrow) TControlAccessible(Wnd, standard);
   standard->Release();
   if (!object) return 0;
+  // Handed over through COM, which the window's thread started at program start (TmoxComApartment);
+  // when that fails, the system answers.
   const LRESULT result = oleacc.LresultFromObject(__uuidof(IAccessible), WParam, static_cast<IAccessible *>(object));
   object->Release();  // the answer holds its own reference
   return result > 0 ? result : 0;

@@ -470,6 +470,9 @@ TEST(ShellGroupBox, ScreenReadersMeetAGroupingAndControlsNamedByTheirLabels) {
   EXPECT_GE(group.ChildCount, 1);  // the system's answer for the children
 
   EXPECT_NE(group.SystemRole, ROLE_SYSTEM_GROUPING);  // what the window class alone would give
+  // Late-bound clients (IDispatch::Invoke) are told the same.
+  EXPECT_EQ(group.InvokedRole, ROLE_SYSTEM_GROUPING);
+  EXPECT_EQ(group.InvokedName, L"Compression");
 
   // The controls keep the roles the system gives them (which differ between systems).
   struct Case {
@@ -485,12 +488,25 @@ TEST(ShellGroupBox, ScreenReadersMeetAGroupingAndControlsNamedByTheirLabels) {
     const TAccessibleClient client = DescribeAccessible(c.Control->GetHandle());
     ASSERT_TRUE(client.Found) << testing::PrintToString(std::wstring(c.Name));
     EXPECT_EQ(client.Name, c.Name);
+    // The button's object is the system's: its late-bound answers are the system's (none under wine).
+    if (c.Control != button) {
+      EXPECT_EQ(client.InvokedName, c.Name);
+    }
     EXPECT_TRUE(client.HasName) << testing::PrintToString(std::wstring(c.Name));
     EXPECT_EQ(client.Role, client.SystemRole) << testing::PrintToString(std::wstring(c.Name));
     EXPECT_NE(client.Role, 0) << testing::PrintToString(std::wstring(c.Name));
   }
   EXPECT_NE(DescribeAccessible(history->GetHandle()).Name, L"R&D notes:");
   EXPECT_EQ(DescribeAccessible(literal->GetHandle()).Name, L"R&D notes:");
+  EXPECT_EQ(ScriptAccessibleName(notes->GetHandle()), L"R&D notes:");
+
+  // Names follow the captions (a language change, a value that moves), for either kind of client.
+  box->SetCaption(L"&Kompression");
+  literal->SetCaption(L"R&D-Notizen:");
+  const TAccessibleClient renamed = DescribeAccessible(box->GetHandle());
+  EXPECT_EQ(renamed.Name, L"Kompression");
+  EXPECT_EQ(renamed.InvokedName, L"Kompression");
+  EXPECT_EQ(DescribeAccessible(notes->GetHandle()).InvokedName, L"R&D-Notizen:");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <stdexcept>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -39,6 +40,7 @@ public:
   int *ThemeCloses = nullptr;  // counts ThemeClose calls when set
 
   using TmoxShellUIForm::FDpiChanges;
+  using TmoxShellUIForm::InLayoutPass;
   using TmoxShellUIForm::IsReady;
 
 protected:
@@ -138,6 +140,28 @@ TEST(ShellUIForm, BoundsSetManyTimesInABatchMoveTheWindowOnce) {
   // Outside a batch every change moves the window.
   form->SetBoundsLeft(70);
   EXPECT_EQ(form->WindowMoves, 2);
+}
+
+// A layout step that fails inside a bounds batch and a layout pass ends both, and lets the window
+// be drawn again: the form moves and lays out as before.
+TEST(ShellUIForm, ALayoutThatFailsLeavesNoBatchOrPassOpen) {
+  PumpMessages();
+  auto form = MakeForm<TProbeForm>(FixedLayout);
+  PumpMessages();
+  form->OnArrange = [] { throw std::runtime_error("layout"); };
+  EXPECT_THROW(form->FitToWorkArea(), std::runtime_error);
+  form->OnArrange = nullptr;
+  EXPECT_FALSE(form->InBoundsBatch());
+  EXPECT_FALSE(form->InLayoutPass());
+  EXPECT_TRUE(LockWindowUpdate(form->GetHandle()));  // only one window can be locked at a time
+  LockWindowUpdate(nullptr);
+
+  form->WindowMoves = 0;
+  form->SetBoundsLeft(form->GetLeft() + 7);
+  EXPECT_EQ(form->WindowMoves, 1);
+  const size_t passes = form->Passes.size();
+  form->FitToWorkArea();
+  EXPECT_GT(form->Passes.size(), passes);
 }
 
 WPARAM DpiWParam(int Dpi) { return MAKEWPARAM(Dpi, Dpi); }

@@ -123,6 +123,18 @@ static long RoleOf(IAccessible *Object) {
   return result;
 }
 
+// The property DispId of the object itself, read by IDispatch::Invoke; VT_EMPTY when it failed.
+static VARIANT InvokeGet(IAccessible *Object, DISPID DispId) {
+  VARIANT child = Self();
+  DISPPARAMS params{&child, nullptr, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  if (FAILED(Object->Invoke(DispId, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params, &result, nullptr,
+                            nullptr)))
+    VariantClear(&result);
+  return result;
+}
+
 TAccessibleClient DescribeAccessible(HWND Wnd) {
   TAccessibleClient result;
   IAccessible *object = nullptr;
@@ -143,9 +155,38 @@ TAccessibleClient DescribeAccessible(HWND Wnd) {
   if (name) result.Name.assign(name, SysStringLen(name));
   SysFreeString(name);
   object->get_accChildCount(&result.ChildCount);
+  VARIANT role = InvokeGet(object, DISPID_ACC_ROLE);
+  if (role.vt == VT_I4) result.InvokedRole = role.lVal;
+  VariantClear(&role);
+  VARIANT invokedName = InvokeGet(object, DISPID_ACC_NAME);
+  result.HasInvokedName = invokedName.vt == VT_BSTR;
+  if (result.HasInvokedName && invokedName.bstrVal) result.InvokedName.assign(invokedName.bstrVal, SysStringLen(invokedName.bstrVal));
+  VariantClear(&invokedName);
   WindowFromAccessibleObject(object, &result.Window);
   object->Release();
   return result;
+}
+
+std::wstring ScriptAccessibleName(HWND Wnd) {
+  IAccessible *object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(Wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                        reinterpret_cast<void **>(&object))) ||
+      !object)
+    return {};
+  std::wstring name;
+  wchar_t member[] = L"accName";
+  LPOLESTR names[] = {member};
+  DISPID id = DISPID_UNKNOWN;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  if (SUCCEEDED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) &&
+      SUCCEEDED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr)) &&
+      result.vt == VT_BSTR && result.bstrVal)
+    name.assign(result.bstrVal, SysStringLen(result.bstrVal));
+  VariantClear(&result);
+  object->Release();
+  return name;
 }
 
 }  // namespace moxShellTests

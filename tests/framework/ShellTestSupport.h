@@ -42,7 +42,15 @@ struct TAccessibleClient {
   long SystemRole = 0;       // the role the system's own object of the window gives
   long ChildCount = -1;
   HWND Window = nullptr;     // WindowFromAccessibleObject
+  // What a late-bound client (IDispatch::Invoke by DISPID) is told: role 0 and no name when the
+  // call failed.
+  long InvokedRole = 0;
+  std::wstring InvokedName;
+  bool HasInvokedName = false;
 };
 TAccessibleClient DescribeAccessible(HWND Wnd);
+// The name of a window's client object as a script asks for it: "accName" looked up by name, read
+// without the optional child argument; empty when that failed.
+std::wstring ScriptAccessibleName(HWND Wnd);
 
 }  // namespace moxShellTests

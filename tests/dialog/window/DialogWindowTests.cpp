@@ -232,6 +232,8 @@ TEST_F(DialogWindowTest, ScreenReadersMeetGroupsByCaptionAndControlsByLabel) {
     const moxShellTests::TAccessibleClient group = moxShellTests::DescribeAccessible(Form->GetGroupBox(i)->GetHandle());
     EXPECT_EQ(group.Role, ROLE_SYSTEM_GROUPING) << i;
     EXPECT_EQ(group.Name, Form->GetGroupBox(i)->GetCaption()) << i;
+    EXPECT_EQ(group.InvokedRole, ROLE_SYSTEM_GROUPING) << i;  // late-bound clients too
+    EXPECT_EQ(group.InvokedName, group.Name) << i;
   }
   EXPECT_EQ(moxShellTests::DescribeAccessible(Form->GetGroupBox(0)->GetHandle()).Name, L"Compression");
   for (int i = 0; i < Form->ParamControlCount(); ++i) {
@@ -557,6 +559,10 @@ TEST_F(DialogWindowTest, MemoryLinesFollowTheSettingsAndSayWhenTheMachineHasTooL
   };
   pick(L"Compression level", L"Ultra");
   changed("Ultra");
+  // A screen reader hears the figure shown now, and so does a late-bound client.
+  const moxShellTests::TAccessibleClient line = moxShellTests::DescribeAccessible(Form->GetMemoryValue(0)->GetHandle());
+  EXPECT_EQ(line.Name, Form->GetMemoryLabel(0)->GetCaption() + L" " + compressing());
+  EXPECT_EQ(line.InvokedName, line.Name);
   pick(L"Threads", L"1");
   changed("one thread");
   pick(L"Compression method", L"PPMd");

@@ -1,0 +1,27 @@
+// moxMnemonic: the '&' grammar of captions that carry a mnemonic (access key).
+//
+// A caption such as "Compression &level:" is drawn as "Compression level:" with the 'l' underlined,
+// and Alt+L reaches the control. A single '&' marks the letter after it; "&&" stands for one '&'; a
+// '&' at the very end marks nothing and shows nothing. Text that must show every '&' (a module's
+// name on a check box) is escaped first:
+//
+//   MnemonicFreeText(L"Solid && &fast")   == L"Solid & fast"
+//   MnemonicAccessKey(L"Solid && &fast")  == L'f'
+//   EscapeMnemonics(L"R&D")               == L"R&&D"
+//
+// Pure functions on text: no windows, the same on every platform.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The text a caption shows: each single '&' removed, "&&" shown as one '&'.
+std::wstring MnemonicFreeText(std::wstring_view Caption);
+
+// The character after the first single '&' of the caption, as written (compare it without regard
+// to case), or none.
+std::optional<wchar_t> MnemonicAccessKey(std::wstring_view Caption);
+
+// Text that a control taking '&' as a mark shows exactly as Text: every '&' doubled.
+std::wstring EscapeMnemonics(std::wstring_view Text);
