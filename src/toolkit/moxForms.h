@@ -17,14 +17,28 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "moxControls.h"
 
-// A form held alone, freed as its owner would free it (FreeComponent).
+// A form held alone, freed as its owner would free it (FreeComponent). A form given an owner is
+// the owner's to free: MakeForm and CreateForm refuse one.
 template <class TForm>
 using TmoxFormPtr = std::unique_ptr<TForm, TmoxComponentDeleter>;
+
+// The form a factory made, held alone: std::invalid_argument (and the form freed) when it was
+// given an owner, which would free it a second time.
+template <class TForm>
+TmoxFormPtr<TForm> HoldAlone(TForm *Form) {
+  TmoxFormPtr<TForm> form(Form);
+  if (form->GetOwner()) {
+    form.reset();
+    throw std::invalid_argument("a form held alone has no owner; an owned form is freed by its owner");
+  }
+  return form;
+}
 
 enum class TmoxBorderStyle {
   Dialog,    // fixed size, caption and system menu
@@ -35,13 +49,17 @@ struct TmoxSizeConstraints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no limit
 };
 
+// A form ends only through FreeComponent (its owner, TmoxFormPtr, the application), so that its
+// window goes while the whole form can still answer the last messages: a constructed form that
+// is deleted or left on the stack ends the program, as a joinable std::thread does.
 class TmoxForm : public TmoxWinControl {
 public:
   explicit TmoxForm(TmoxComponent *AOwner);
-  ~TmoxForm() override;
 
   // Runs once after the constructor (the factories call it); forms finish their set-up here.
-  virtual void AfterConstruction() {}
+  // Overrides call the base first: from here on the form is whole and must end through
+  // FreeComponent.
+  virtual void AfterConstruction() { FWhole = true; }
 
   TmoxBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
   void SetBorderStyle(TmoxBorderStyle Value);
@@ -57,6 +75,7 @@ public:
   std::function<void()> OnResize;
 
 protected:
+  ~TmoxForm() override;
   // The control that takes the keyboard focus when the form is first activated (null: the first
   // tab stop); the focus order stays as built.
   virtual TmoxWinControl *InitialFocusControl() { return nullptr; }
@@ -76,6 +95,7 @@ private:
   HWND InitialFocusWindow();
 
   HWND FSavedFocus = nullptr;
+  bool FWhole = false;  // AfterConstruction ran
 };
 
 // Calls OnTimer every Interval milliseconds while enabled.
@@ -113,7 +133,7 @@ public:
   // form created becomes the main form.
   template <class TForm, class... TArgs>
   TForm *CreateForm(TArgs &&...Args) {
-    TmoxFormPtr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
+    TmoxFormPtr<TForm> form = HoldAlone(new TForm(std::forward<TArgs>(Args)...));
     form->AfterConstruction();
     TForm *result = form.get();
     FForms.push_back(std::move(form));
@@ -166,7 +186,7 @@ TmoxApplication &Application();
 // constructor; the caller owns it.
 template <class TForm, class... TArgs>
 TmoxFormPtr<TForm> MakeForm(TArgs &&...Args) {
-  TmoxFormPtr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
+  TmoxFormPtr<TForm> form = HoldAlone(new TForm(std::forward<TArgs>(Args)...));
   form->AfterConstruction();
   return form;
 }

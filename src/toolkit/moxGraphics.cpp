@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 COLORREF ColorToRGB(TmoxColor Color) noexcept {
   if (Color & clSystemColor) return GetSysColor(static_cast<int>(Color & 0xFF));
@@ -96,8 +97,8 @@ TmoxCanvas::TmoxCanvas(HDC ADC) noexcept : FDC(ADC), FSavedState(SaveDC(ADC)) {}
 
 TmoxCanvas::~TmoxCanvas() {
   // RestoreDC puts back the font, brush, colours and clip region selected since SaveDC.
+  // The brush is deleted after, when it is no longer selected.
   if (FSavedState) RestoreDC(FDC, FSavedState);
-  if (FBrush) DeleteObject(FBrush);
 }
 
 void TmoxCanvas::SetFont(const TmoxFont &AFont) {
@@ -109,10 +110,9 @@ void TmoxCanvas::SetFont(const TmoxFont &AFont) {
 void TmoxCanvas::SetTextColor(TmoxColor AColor) noexcept { ::SetTextColor(FDC, ColorToRGB(AColor)); }
 
 void TmoxCanvas::SetBrushColor(TmoxColor AColor) {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
-  SelectObject(FDC, brush);
-  if (FBrush) DeleteObject(FBrush);
-  FBrush = brush;
+  TmoxUniqueGdiObject brush(CreateSolidBrush(ColorToRGB(AColor)));
+  SelectObject(FDC, brush.Get());
+  FBrush = std::move(brush);  // the one it replaces is no longer selected
   FBrushClear = false;
   SetBkMode(FDC, OPAQUE);
   SetBkColor(FDC, ColorToRGB(AColor));
@@ -136,13 +136,12 @@ void TmoxCanvas::TextRect(RECT &Rect, std::wstring_view Text, UINT Flags) noexce
 
 void TmoxCanvas::FillRect(const RECT &Rect) noexcept {
   if (FBrushClear) return;
-  ::FillRect(FDC, &Rect, FBrush ? FBrush : static_cast<HBRUSH>(GetCurrentObject(FDC, OBJ_BRUSH)));
+  ::FillRect(FDC, &Rect, FBrush ? FBrush.Get<HBRUSH>() : static_cast<HBRUSH>(GetCurrentObject(FDC, OBJ_BRUSH)));
 }
 
 void TmoxCanvas::FrameRect(const RECT &Rect, TmoxColor AColor) noexcept {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
-  ::FrameRect(FDC, &Rect, brush);
-  DeleteObject(brush);
+  const TmoxUniqueGdiObject brush(CreateSolidBrush(ColorToRGB(AColor)));
+  if (brush) ::FrameRect(FDC, &Rect, brush.Get<HBRUSH>());
 }
 
 void TmoxCanvas::ExcludeClipRect(const RECT &Rect) noexcept {
