@@ -527,15 +527,17 @@ void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
   // The pass sizes the controls, then places them: each window moves once, at its end.
   ++FLayoutDepth;
   BeginDeferredMoves();
-  try {
-    Step();
-  } catch (...) {
+  auto endPass = [this] {
     --FLayoutDepth;
     EndDeferredMoves();
-    throw;
-  }
-  EndDeferredMoves();
-  if (--FLayoutDepth == 0) LayoutPassEnded();
+    if (FLayoutDepth == 0) LayoutPassEnded();
+  };
+  // A step that fails ends the pass all the same: the windows move and a DPI change that arrived
+  // meanwhile is applied.
+  TmoxScopeExit failed([&endPass] { FinishWhileUnwinding(endPass); });
+  Step();
+  failed.Release();
+  endPass();
 }
 
 void TmoxShellBaseUIForm::ApplyUI() {
@@ -757,22 +759,23 @@ void TmoxShellUIForm::BeginBoundsBatch() {
 
 void TmoxShellUIForm::EndBoundsBatch() {
   if (FBoundsUpdateCount <= 0) return;
-  try {
-    if (FBoundsUpdateCount == 1) {
-      const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
-      TmoxShellBaseUIForm::SetBounds(left, top, width, height);
-    }
-  } catch (...) {
-    --FBoundsUpdateCount;
-    throw;
+  auto endBatch = [this] {
+    if (--FBoundsUpdateCount > 0) return;
+    const SIZE minimum = GetMinimumSize();
+    TmoxSizeConstraints constraints = GetConstraints();
+    constraints.MinWidth = minimum.cx;
+    constraints.MinHeight = minimum.cy;
+    SetConstraints(constraints);
+    if (!InLayoutPass()) ProcessPendingDpiChanges();
+  };
+  // A move that fails ends the batch all the same, with its minimum size and waiting DPI changes.
+  TmoxScopeExit failed([&endBatch] { FinishWhileUnwinding(endBatch); });
+  if (FBoundsUpdateCount == 1) {
+    const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
+    TmoxShellBaseUIForm::SetBounds(left, top, width, height);
   }
-  if (--FBoundsUpdateCount > 0) return;
-  const SIZE minimum = GetMinimumSize();
-  TmoxSizeConstraints constraints = GetConstraints();
-  constraints.MinWidth = minimum.cx;
-  constraints.MinHeight = minimum.cy;
-  SetConstraints(constraints);
-  if (!InLayoutPass()) ProcessPendingDpiChanges();
+  failed.Release();
+  endBatch();
 }
 
 void TmoxShellUIForm::LayoutPassEnded() {

@@ -212,6 +212,7 @@ bool TmoxWinControl::StartsGroupInPlaceOfWindowless() const noexcept {
   if (!FParent) return false;
   const auto &siblings = FParent->FControls;
   auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) return false;
   // The windowless controls just before this one: a group that one of them starts has no window
   // to carry its mark.
   while (it != siblings.begin() && !(*(it - 1))->FHandle) {

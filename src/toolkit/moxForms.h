@@ -120,6 +120,8 @@ private:
 class TmoxApplication {
 public:
   TmoxApplication() = default;
+  // Frees the forms left while every member still exists (their timers leave FTimers).
+  ~TmoxApplication() { DestroyForms(); }
   TmoxApplication(const TmoxApplication &) = delete;
   TmoxApplication &operator=(const TmoxApplication &) = delete;
 
@@ -181,6 +183,18 @@ private:
 };
 
 TmoxApplication &Application();
+
+// Runs what a scope still owes while an exception leaves it (a scope guard's work: the end of a
+// layout pass or of a batch). A failure of that cannot leave a destructor: it goes to the error
+// display, and the first exception goes on.
+template <class TFinish>
+void FinishWhileUnwinding(TFinish &Finish) noexcept {
+  try {
+    Finish();
+  } catch (...) {
+    Application().HandleException(std::current_exception());
+  }
+}
 
 // Constructs a form that is not kept by the application, running AfterConstruction after the
 // constructor; the caller owns it.

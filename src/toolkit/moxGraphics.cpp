@@ -11,13 +11,8 @@ COLORREF ColorToRGB(TmoxColor Color) noexcept {
 }
 
 struct TmoxFont::THandleOwner {
-  HFONT Handle;
   explicit THandleOwner(HFONT h) noexcept : Handle(h) {}
-  ~THandleOwner() {
-    if (Handle) DeleteObject(Handle);
-  }
-  THandleOwner(const THandleOwner &) = delete;
-  THandleOwner &operator=(const THandleOwner &) = delete;
+  TmoxUniqueGdiObject Handle;
 };
 
 TmoxFont::TmoxFont() {
@@ -29,7 +24,7 @@ TmoxFont::TmoxFont() {
 
 HFONT TmoxFont::GetHandle() const {
   if (!FHandle) FHandle = std::make_shared<THandleOwner>(CreateFontIndirectW(&FLogFont));
-  return FHandle->Handle;
+  return FHandle->Handle.Get<HFONT>();
 }
 
 void TmoxFont::SetHandle(HFONT AHandle) {
@@ -154,7 +149,9 @@ SIZE MeasureText(HDC DC, HFONT AFont, std::wstring_view Text) noexcept {
   SIZE size{};
   if (!DC) return size;
   HGDIOBJ old = AFont ? SelectObject(DC, AFont) : nullptr;
+  TmoxScopeExit putBack([DC, old] {
+    if (old) SelectObject(DC, old);
+  });
   if (!GetTextExtentPoint32W(DC, Text.data(), static_cast<int>(Text.size()), &size)) size = {};
-  if (old) SelectObject(DC, old);
   return size;
 }
