@@ -28,6 +28,7 @@
 template <class TForm>
 using TmoxFormPtr = std::unique_ptr<TForm, TmoxComponentDeleter>;
 
+namespace moxFormsDetail {
 // The form a factory made, held alone: std::invalid_argument (and the form freed) when it was
 // given an owner, which would free it a second time.
 template <class TForm>
@@ -39,6 +40,7 @@ TmoxFormPtr<TForm> HoldAlone(TForm *Form) {
   }
   return form;
 }
+}  // namespace moxFormsDetail
 
 enum class TmoxBorderStyle {
   Dialog,    // fixed size, caption and system menu
@@ -135,7 +137,7 @@ public:
   // form created becomes the main form.
   template <class TForm, class... TArgs>
   TForm *CreateForm(TArgs &&...Args) {
-    TmoxFormPtr<TForm> form = HoldAlone(new TForm(std::forward<TArgs>(Args)...));
+    TmoxFormPtr<TForm> form = moxFormsDetail::HoldAlone(new TForm(std::forward<TArgs>(Args)...));
     form->AfterConstruction();
     TForm *result = form.get();
     FForms.push_back(std::move(form));
@@ -200,7 +202,7 @@ void FinishWhileUnwinding(TFinish &Finish) noexcept {
 // constructor; the caller owns it.
 template <class TForm, class... TArgs>
 TmoxFormPtr<TForm> MakeForm(TArgs &&...Args) {
-  TmoxFormPtr<TForm> form = HoldAlone(new TForm(std::forward<TArgs>(Args)...));
+  TmoxFormPtr<TForm> form = moxFormsDetail::HoldAlone(new TForm(std::forward<TArgs>(Args)...));
   form->AfterConstruction();
   return form;
 }
