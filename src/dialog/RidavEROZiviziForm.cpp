@@ -168,11 +168,9 @@ TmoxWinControl *TDovorEdiForm::CreateParamControl(TmoxShellGroupBox *Box, const 
       if (Parameter.GetFlags() & CPF_PLAIN_EDIT) return new Tmox7zParamEdit(Box, Parameter, parametersChanged, valueChanged);
       return new Tmox7zHistoryParamEdit(Box, Parameter, parametersChanged, valueChanged);
     case VT_BOOL: {
-      // The check box shows the caption itself, and starts the group where its label would.
+      // The check box shows the caption itself; it starts the group where its windowless label would.
       Label->SetVisible(false);
-      auto *checkBox = new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
-      checkBox->SetGroupStart(Label->GetGroupStart());
-      return checkBox;
+      return new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
     }
     default:
       RaiseHResult(E_NOTIMPL);

@@ -522,16 +522,17 @@ void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
   // The pass sizes the controls, then places them: each window moves once, at its end.
   ++FLayoutDepth;
   BeginDeferredMoves();
-  {
-    // However the step ends, the windows move to their last bounds and the pass is left; a failed
-    // pass does not report its end.
-    TmoxScopeExit endPass([this] {
-      EndDeferredMoves();
-      --FLayoutDepth;
-    });
-    Step();
-  }
-  if (FLayoutDepth == 0) LayoutPassEnded();
+  auto endPass = [this] {
+    --FLayoutDepth;
+    EndDeferredMoves();
+    if (FLayoutDepth == 0) LayoutPassEnded();
+  };
+  // A step that fails ends the pass all the same: the windows move and a DPI change that arrived
+  // meanwhile is applied.
+  TmoxScopeExit failed([&endPass] { FinishWhileUnwinding(endPass); });
+  Step();
+  failed.Release();
+  endPass();
 }
 
 void TmoxShellBaseUIForm::ApplyUI() {
@@ -740,36 +741,36 @@ void TmoxShellUIForm::BeginBoundsBatch() {
 }
 
 void TmoxShellUIForm::EndBoundsBatch() {
-  if (CloseBoundsBatch() && !InLayoutPass()) ProcessPendingDpiChanges();
-}
-
-bool TmoxShellUIForm::CloseBoundsBatch() {
-  if (FBoundsUpdateCount <= 0) return false;
-  {
-    TmoxScopeExit leaveBatch([this] { --FBoundsUpdateCount; });
-    if (FBoundsUpdateCount == 1) {
-      const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
-      TmoxShellBaseUIForm::SetBounds(left, top, width, height);
-    }
+  if (FBoundsUpdateCount <= 0) return;
+  auto endBatch = [this] {
+    if (--FBoundsUpdateCount > 0) return;
+    const SIZE minimum = GetMinimumSize();
+    TmoxSizeConstraints constraints = GetConstraints();
+    constraints.MinWidth = minimum.cx;
+    constraints.MinHeight = minimum.cy;
+    SetConstraints(constraints);
+    if (!InLayoutPass()) ProcessPendingDpiChanges();
+  };
+  // A move that fails ends the batch all the same, with its minimum size and waiting DPI changes.
+  TmoxScopeExit failed([&endBatch] { FinishWhileUnwinding(endBatch); });
+  if (FBoundsUpdateCount == 1) {
+    const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
+    TmoxShellBaseUIForm::SetBounds(left, top, width, height);
   }
-  if (FBoundsUpdateCount > 0) return false;
-  const SIZE minimum = GetMinimumSize();
-  TmoxSizeConstraints constraints = GetConstraints();
-  constraints.MinWidth = minimum.cx;
-  constraints.MinHeight = minimum.cy;
-  SetConstraints(constraints);
-  return true;
+  failed.Release();
+  endBatch();
 }
 
 template <class TWork>
 void TmoxShellUIForm::RunInBoundsBatch(TWork Work) {
   BeginBoundsBatch();
-  // A failed step still closes its batch: the window takes the bounds recorded so far and its
-  // minimum size again. Queued DPI changes then wait for the next batch's end.
-  TmoxScopeExit closeOnFailure([this] { CloseBoundsBatch(); });
+  // A failed step still ends its batch: the window takes the bounds recorded so far, its minimum
+  // size, and the DPI changes that waited.
+  auto end = [this] { EndBoundsBatch(); };
+  TmoxScopeExit failed([&end] { FinishWhileUnwinding(end); });
   Work();
-  closeOnFailure.Release();
-  EndBoundsBatch();
+  failed.Release();
+  end();
 }
 
 void TmoxShellUIForm::LayoutPassEnded() {

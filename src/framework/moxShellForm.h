@@ -320,9 +320,6 @@ private:
   void SwitchThreadDpiAwareness() noexcept;
   void QueueDpiChange(WPARAM WParam, LPARAM LParam);
   void ProcessDpiChanges();
-  // Leaves one level of the bounds batch; the outermost one moves the window to the recorded
-  // bounds and puts its minimum size back. True when that was the outermost level.
-  bool CloseBoundsBatch();
   // Runs Work inside a bounds batch that ends however Work ends.
   template <class TWork>
   void RunInBoundsBatch(TWork Work);

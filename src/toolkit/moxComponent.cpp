@@ -17,6 +17,7 @@ TmoxComponent::~TmoxComponent() {
 
 void FreeComponent(TmoxComponent *Component) noexcept {
   if (!Component) return;
+  Component->FBeingFreed = true;
   Component->BeforeDestruction();
   delete Component;
 }

@@ -15,7 +15,6 @@
 class TmoxComponent {
 public:
   explicit TmoxComponent(TmoxComponent *AOwner);
-  virtual ~TmoxComponent();
 
   TmoxComponent(const TmoxComponent &) = delete;
   TmoxComponent &operator=(const TmoxComponent &) = delete;
@@ -35,6 +34,11 @@ public:
   friend void FreeComponent(TmoxComponent *Component) noexcept;
 
 protected:
+  // Components end through FreeComponent (their owner, TmoxComponentDeleter), never by a plain
+  // delete of the base or on the stack.
+  virtual ~TmoxComponent();
+  // True once FreeComponent has started to free this component.
+  bool BeingFreed() const noexcept { return FBeingFreed; }
   // Runs before the destructors, while the object is whole; empty here.
   virtual void BeforeDestruction() noexcept {}
   // Frees the owned components, the last created first. Destructors of window objects call it
@@ -46,6 +50,7 @@ private:
   TmoxComponent *FOwner;
   std::vector<TmoxComponent *> FComponents;
   bool FDestroying = false;
+  bool FBeingFreed = false;
 };
 
 void FreeComponent(TmoxComponent *Component) noexcept;

@@ -4,60 +4,28 @@
 
 #include <algorithm>
 #include <system_error>
-#include <unordered_map>
 
 #include "moxAccessible.h"
 #include "moxForms.h"
+#include "moxWindowObjects.h"
 
 namespace {
-
-// The windows of this process that have an object, with the class's own window procedure for the
-// subclassed system windows. Looking a window up here costs no call into the system: a window
-// property (what comctl32's subclassing reads on every message) is a round trip to the window
-// server under wine, and a start sends each control dozens of messages.
-struct TWindowEntry {
-  TmoxWinControl *Control = nullptr;  // null once the object let go of a window still subclassed
-  WNDPROC ClassProc = nullptr;
-};
-
-class TWindowTable {
-public:
-  TWindowEntry Get(HWND Wnd) const {
-    AcquireSRWLockShared(&FLock);
-    const auto it = FEntries.find(Wnd);
-    const TWindowEntry entry = it == FEntries.end() ? TWindowEntry{} : it->second;
-    ReleaseSRWLockShared(&FLock);
-    return entry;
-  }
-  void Set(HWND Wnd, const TWindowEntry &Entry) {
-    AcquireSRWLockExclusive(&FLock);
-    try {
-      FEntries[Wnd] = Entry;
-    } catch (...) {
-      ReleaseSRWLockExclusive(&FLock);
-      throw;
-    }
-    ReleaseSRWLockExclusive(&FLock);
-  }
-  void Erase(HWND Wnd) noexcept {
-    AcquireSRWLockExclusive(&FLock);
-    FEntries.erase(Wnd);
-    ReleaseSRWLockExclusive(&FLock);
-  }
-
-private:
-  mutable SRWLOCK FLock = SRWLOCK_INIT;
-  std::unordered_map<HWND, TWindowEntry> FEntries;
-};
-
-TWindowTable &Windows() {
-  static TWindowTable table;
-  return table;
-}
 
 // The control whose window is being created: WM_MEASUREITEM reaches the parent before the new
 // child's window is known to it.
 thread_local TmoxWinControl *GCreatingControl = nullptr;
+
+// The moves of one parent's children that the system makes as one batch (DeferWindowPos).
+struct TMoveBatch {
+  const TmoxWinControl *Parent = nullptr;
+  HDWP Positions = nullptr;  // null once the system could not take another move
+  struct TPlace {
+    HWND Wnd;
+    RECT Bounds;
+  };
+  std::vector<TPlace> Deferred;  // moved one by one should the batch fail
+};
+thread_local TMoveBatch *GMoveBatch = nullptr;
 
 UINT NextControlId() noexcept {
   static UINT id = 100;
@@ -68,9 +36,14 @@ bool IsColorMessage(UINT Msg) noexcept {
   return Msg >= WM_CTLCOLORMSGBOX && Msg <= WM_CTLCOLORSTATIC;
 }
 
+// The procedure of the window's system class: what a subclassed window falls back to.
+WNDPROC ClassProcedure(HWND Wnd) noexcept { return reinterpret_cast<WNDPROC>(GetClassLongPtrW(Wnd, GCLP_WNDPROC)); }
+
 }  // namespace
 
-// The two window procedures: one for windows of our classes, one for subclassed system windows.
+// The two window procedures: one for windows of our classes, one for subclassed system windows
+// (a control's own and its inner windows). Each erases the window's entry at WM_NCDESTROY, after
+// everything else handled it, whoever subclassed the window after us.
 class TmoxWindowProcs {
 public:
   static LRESULT CALLBACK OwnClass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
@@ -80,23 +53,51 @@ public:
         try {
           control->AttachHandle(Wnd);
         } catch (...) {
-          return FALSE;  // no room in the window table: the window is not made
+          return FALSE;  // no room in the map of window objects: the window is not made
         }
       }
     }
-    TmoxWinControl *control = TmoxWinControl::FromHandle(Wnd);
-    if (!control) return DefWindowProcW(Wnd, Msg, WParam, LParam);
-    return Dispatch(control, Wnd, Msg, WParam, LParam);
+    const TmoxWindowEntry entry = WindowObjects().Find(Wnd);
+    const LRESULT result =
+        entry.Control ? Dispatch(entry.Control, Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
+    if (Msg == WM_NCDESTROY) WindowObjects().Erase(Wnd);
+    return result;
   }
 
   static LRESULT CALLBACK Subclass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
-    const TWindowEntry entry = Windows().Get(Wnd);
-    if (entry.Control) return Dispatch(entry.Control, Wnd, Msg, WParam, LParam);
-    // The object let go while a later subclass still calls us: the class handles everything.
-    const LRESULT result = entry.ClassProc ? CallWindowProcW(entry.ClassProc, Wnd, Msg, WParam, LParam)
-                                           : DefWindowProcW(Wnd, Msg, WParam, LParam);
-    if (Msg == WM_NCDESTROY) Windows().Erase(Wnd);
+    const TmoxWindowEntry entry = WindowObjects().Find(Wnd);
+    LRESULT result;
+    if (entry.Control && entry.Inner) {
+      result = DispatchInner(entry, Wnd, Msg, WParam, LParam);
+    } else if (entry.Control) {
+      result = Dispatch(entry.Control, Wnd, Msg, WParam, LParam);
+    } else {
+      // The object let go while a later subclass still calls us: the class handles everything.
+      const WNDPROC classProc = entry.ClassProc ? entry.ClassProc : ClassProcedure(Wnd);
+      result = classProc ? CallWindowProcW(classProc, Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
+    }
+    if (Msg == WM_NCDESTROY) WindowObjects().Erase(Wnd);
     return result;
+  }
+
+  // The object lets go of a subclassed window that may live on: the class's procedure goes back
+  // in, or, when someone subclassed the window after us and still calls our procedure, that passes
+  // everything on (to the class's own procedure should the entry not be kept).
+  static void LetGo(HWND Wnd, WNDPROC ClassProc) noexcept {
+    if (!IsWindow(Wnd)) {
+      WindowObjects().Erase(Wnd);
+      return;
+    }
+    if (ClassProc && GetWindowLongPtrW(Wnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Subclass)) {
+      SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClassProc));
+      WindowObjects().Erase(Wnd);
+      return;
+    }
+    try {
+      WindowObjects().Set(Wnd, {nullptr, ClassProc});
+    } catch (...) {
+      WindowObjects().Erase(Wnd);
+    }
   }
 
 private:
@@ -110,6 +111,21 @@ private:
       TmoxWinControl::HandleException();
     }
     if (Msg == WM_NCDESTROY && Control->FHandle == Wnd) Control->DetachHandle();
+    return message.Result;
+  }
+
+  static LRESULT DispatchInner(const TmoxWindowEntry &Entry, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) noexcept {
+    TmoxMessage message{Msg, WParam, LParam, 0};
+    try {
+      if (Entry.Control->IsDestroying()) Entry.Control->InnerDefaultHandler(Wnd, message);
+      else Entry.Control->InnerWndProc(Wnd, message);
+    } catch (...) {
+      TmoxWinControl::HandleException();
+    }
+    if (Msg == WM_NCDESTROY) {
+      auto &inner = Entry.Control->FInnerWindows;
+      inner.erase(std::remove(inner.begin(), inner.end(), Wnd), inner.end());
+    }
     return message.Result;
   }
 };
@@ -130,11 +146,12 @@ TmoxWinControl::~TmoxWinControl() {
   if (FHandle) DestroyWindow(FHandle);
   DetachHandle();
   if (FParent) FParent->RemoveControl(this);
-  ReleaseBrush();
 }
 
 TmoxWinControl *TmoxWinControl::FromHandle(HWND Wnd) noexcept {
-  return Wnd ? Windows().Get(Wnd).Control : nullptr;
+  if (!Wnd) return nullptr;
+  const TmoxWindowEntry entry = WindowObjects().Find(Wnd);
+  return entry.Inner ? nullptr : entry.Control;
 }
 
 void TmoxWinControl::SetParent(TmoxWinControl *AParent) {
@@ -188,63 +205,119 @@ void TmoxWinControl::CreateParams(TmoxCreateParams &Params) {
   if (FVisible && (FParent || IsShowing())) Params.Style |= WS_VISIBLE;
   if (!FEnabled) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
-  if (FGroupStart) Params.Style |= WS_GROUP;
+  if (FGroupStart || StartsGroupInPlaceOfWindowless()) Params.Style |= WS_GROUP;
+}
+
+bool TmoxWinControl::StartsGroupInPlaceOfWindowless() const noexcept {
+  if (!FParent) return false;
+  const auto &siblings = FParent->FControls;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) return false;
+  // The windowless controls just before this one: a group that one of them starts has no window
+  // to carry its mark.
+  while (it != siblings.begin() && !(*(it - 1))->FHandle) {
+    --it;
+    if ((*it)->FGroupStart) return true;
+  }
+  return false;
 }
 
 void TmoxWinControl::CreateWnd() {
   TmoxCreateParams params;
   params.WinClassName = L"TmoxControl";
   CreateParams(params);
+  if (!params.SystemClass) RegisterOwnClass(params);
+  AttachNewWindow(MakeWindow(params), params.SystemClass);
+  SettleNewWindow();
+  WindowCreated();
+  CreateChildWindows();
+}
+
+void TmoxWinControl::RegisterOwnClass(const TmoxCreateParams &Params) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!params.SystemClass) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (!GetClassInfoExW(instance, params.WinClassName.c_str(), &existing)) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.style = params.WindowClassStyle;
-      wc.lpfnWndProc = &TmoxWindowProcs::OwnClass;
-      wc.hInstance = instance;
-      wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      wc.lpszClassName = params.WinClassName.c_str();
-      if (!RegisterClassExW(&wc))
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
-    }
-  }
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(instance, Params.WinClassName.c_str(), &existing)) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = Params.WindowClassStyle;
+  wc.lpfnWndProc = &TmoxWindowProcs::OwnClass;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = Params.WinClassName.c_str();
+  if (!RegisterClassExW(&wc))
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+}
+
+TmoxUniqueWindow TmoxWinControl::MakeWindow(const TmoxCreateParams &Params) {
   if (!FControlId && FParent) FControlId = NextControlId();
-  TmoxWinControl *previous = GCreatingControl;
-  GCreatingControl = this;
-  HWND wnd = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style,
-                             params.X, params.Y, params.Width, params.Height, params.WndParent,
-                             FParent ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(FControlId)) : nullptr,
-                             instance, params.SystemClass ? nullptr : this);
-  GCreatingControl = previous;
+  TmoxWinControl *previous = std::exchange(GCreatingControl, this);
+  TmoxScopeExit restore([previous] { GCreatingControl = previous; });
+  // A window of our class attaches itself at WM_NCCREATE; a system window is subclassed after.
+  TmoxUniqueWindow wnd(CreateWindowExW(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(),
+                                       Params.Style, Params.X, Params.Y, Params.Width, Params.Height,
+                                       Params.WndParent,
+                                       FParent ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(FControlId)) : nullptr,
+                                       GetModuleHandleW(nullptr), Params.SystemClass ? nullptr : this));
   if (!wnd) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
-  if (params.SystemClass) {
-    // The class's own procedure is known before ours is put in front of it.
-    AttachHandle(wnd);
-    FClassProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(wnd, GWLP_WNDPROC));
-    Windows().Set(wnd, {this, FClassProc});
-    FSubclassed = true;
-    if (!FClassProc ||
-        !SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass))) {
-      FSubclassed = false;
-      DestroyWindow(wnd);
-      DetachHandle();
-      throw std::system_error(ERROR_INVALID_WINDOW_HANDLE, std::system_category(), "SetWindowLongPtrW");
-    }
+  return wnd;
+}
+
+void TmoxWinControl::AttachNewWindow(TmoxUniqueWindow Window, bool SystemClass) {
+  // Until it is attached the window is destroyed with the holder, should attaching fail.
+  if (SystemClass) SubclassSystemWindow(Window.Get());
+  (void)Window.Release();
+}
+
+void TmoxWinControl::SubclassSystemWindow(HWND Wnd) {
+  // The class's own procedure is known before ours is put in front of it.
+  const auto classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Wnd, GWLP_WNDPROC));
+  if (!classProc) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "GetWindowLongPtrW");
+  WindowObjects().Set(Wnd, {this, classProc});
+  FHandle = Wnd;
+  FClassProc = classProc;
+  FSubclassed = true;
+  if (!SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass))) {
+    FSubclassed = false;
+    DetachHandle();
+    throw std::system_error(ERROR_INVALID_WINDOW_HANDLE, std::system_category(), "SetWindowLongPtrW");
   }
-  SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.GetHandle()), FALSE);
+}
+
+void TmoxWinControl::SettleNewWindow() {
+  SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.GetHandle()), FALSE);
   PlaceInZOrder();
   FMovePending = false;  // made where the recorded bounds say
   UpdateBoundsFromWindow();
   if (FPendingClientWidth >= 0) SetClientWidth(FPendingClientWidth);
   if (FPendingClientHeight >= 0) SetClientHeight(FPendingClientHeight);
   FPendingClientWidth = FPendingClientHeight = -1;
-  WindowCreated();
+}
+
+void TmoxWinControl::CreateChildWindows() {
   // A hidden child gets its window when it is shown or its handle is asked for.
   for (TmoxWinControl *child : FControls)
     if (!child->FHandle && child->FVisible) child->CreateWnd();
+}
+
+void TmoxWinControl::SubclassInnerWindow(HWND Inner) {
+  const auto classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Inner, GWLP_WNDPROC));
+  if (!classProc) return;  // left to its class
+  FInnerWindows.reserve(FInnerWindows.size() + 1);
+  WindowObjects().Set(Inner, {this, classProc, true});
+  if (!SetWindowLongPtrW(Inner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass))) {
+    WindowObjects().Erase(Inner);
+    return;
+  }
+  FInnerWindows.push_back(Inner);
+}
+
+void TmoxWinControl::InnerWndProc(HWND Inner, TmoxMessage &Message) { InnerDefaultHandler(Inner, Message); }
+
+void TmoxWinControl::InnerDefaultHandler(HWND Inner, TmoxMessage &Message) {
+  const TmoxWindowEntry entry = WindowObjects().Find(Inner);
+  const WNDPROC classProc = entry.ClassProc ? entry.ClassProc : ClassProcedure(Inner);
+  Message.Result = CallWindowProcW(classProc, Inner, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TmoxWinControl::DestroyWnd() {
@@ -261,14 +334,9 @@ void TmoxWinControl::DestroyWnd() {
 void TmoxWinControl::RecreateWnd() {
   if (!FHandle) return;
   FRecreating = true;
-  try {
-    DestroyWnd();
-    CreateWnd();
-  } catch (...) {
-    FRecreating = false;
-    throw;
-  }
-  FRecreating = false;
+  TmoxScopeExit recreated([this] { FRecreating = false; });
+  DestroyWnd();
+  CreateWnd();
 }
 
 void TmoxWinControl::DestroyHandle() {
@@ -276,27 +344,24 @@ void TmoxWinControl::DestroyHandle() {
 }
 
 void TmoxWinControl::AttachHandle(HWND Wnd) {
-  Windows().Set(Wnd, {this, nullptr});
+  WindowObjects().Set(Wnd, {this, nullptr});
   FHandle = Wnd;
 }
 
 void TmoxWinControl::DetachHandle() noexcept {
+  DetachInnerWindows();
   if (!FHandle) return;
-  const auto ours = reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass);
-  if (FSubclassed && GetWindowLongPtrW(FHandle, GWLP_WNDPROC) != ours) {
-    // Someone subclassed the window after us and still calls our procedure: it passes on.
-    try {
-      Windows().Set(FHandle, {nullptr, FClassProc});
-    } catch (...) {
-      Windows().Erase(FHandle);
-    }
-  } else {
-    if (FSubclassed) SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FClassProc));
-    Windows().Erase(FHandle);
-  }
+  if (FSubclassed) TmoxWindowProcs::LetGo(FHandle, FClassProc);
+  else WindowObjects().Erase(FHandle);
   FSubclassed = false;
   FClassProc = nullptr;
   FHandle = nullptr;
+}
+
+void TmoxWinControl::DetachInnerWindows() noexcept {
+  // Inner windows go with the control's window; one that outlives it passes on to its class.
+  for (HWND inner : FInnerWindows) TmoxWindowProcs::LetGo(inner, WindowObjects().Find(inner).ClassProc);
+  FInnerWindows.clear();
 }
 
 void TmoxWinControl::PlaceInZOrder() {
@@ -356,8 +421,27 @@ void TmoxWinControl::MoveToBounds() {
 }
 
 void TmoxWinControl::ApplyBoundsToWindow() {
-  SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(FHeight);
   UpdateBoundsFromWindow();
+}
+
+void TmoxWinControl::PlaceWindow(int WindowHeight) {
+  const RECT bounds{FLeft, FTop, FLeft + FWidth, FTop + WindowHeight};
+  constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  TMoveBatch *batch = GMoveBatch;
+  if (batch && batch->Parent == FParent && batch->Positions) {
+    batch->Positions = DeferWindowPos(batch->Positions, FHandle, nullptr, bounds.left, bounds.top, FWidth, WindowHeight, flags);
+    if (batch->Positions) {
+      batch->Deferred.push_back({FHandle, bounds});  // room reserved when the batch began
+      return;
+    }
+    // The system dropped the batch: what it held moves one by one, and so does the rest.
+    for (const TMoveBatch::TPlace &place : batch->Deferred)
+      SetWindowPos(place.Wnd, nullptr, place.Bounds.left, place.Bounds.top, place.Bounds.right - place.Bounds.left,
+                   place.Bounds.bottom - place.Bounds.top, flags);
+    batch->Deferred.clear();
+  }
+  SetWindowPos(FHandle, nullptr, bounds.left, bounds.top, FWidth, WindowHeight, flags);
 }
 
 bool TmoxWinControl::AncestorDefersMoves() const noexcept {
@@ -368,22 +452,56 @@ bool TmoxWinControl::AncestorDefersMoves() const noexcept {
 
 void TmoxWinControl::EndDeferredMoves() {
   if (FDeferredMoves <= 0 || --FDeferredMoves > 0 || AncestorDefersMoves()) return;
-  for (TmoxWinControl *child : FControls) child->ApplyPendingMoves();
+  ApplyPendingMoves();
+}
+
+std::vector<TmoxWinControl *> TmoxWinControl::ChildrenWithPendingMoves() const {
+  std::vector<TmoxWinControl *> moving;
+  for (TmoxWinControl *child : FControls)
+    if (child->FMovePending && child->FHandle) moving.push_back(child);
+  return moving;
+}
+
+bool TmoxWinControl::HasChild(const TmoxWinControl *Child) const noexcept {
+  return std::find(FControls.begin(), FControls.end(), Child) != FControls.end();
 }
 
 void TmoxWinControl::ApplyPendingMoves() {
-  // A parent first: its children's places are relative to it.
-  if (FMovePending && FHandle) {
-    FMovePending = false;
-    ApplyBoundsToWindow();
+  // Collected first: the moves send WM_SIZE to handlers that may add or free controls.
+  const std::vector<TmoxWinControl *> moving = ChildrenWithPendingMoves();
+  if (!moving.empty()) {
+    TMoveBatch batch;
+    batch.Parent = this;
+    batch.Deferred.reserve(moving.size());
+    batch.Positions = BeginDeferWindowPos(static_cast<int>(moving.size()));
+    TMoveBatch *outer = std::exchange(GMoveBatch, &batch);
+    {
+      TmoxScopeExit ended([&] {
+        GMoveBatch = outer;
+        if (batch.Positions) EndDeferWindowPos(batch.Positions);
+      });
+      // The recorded bounds stay the ones that count until every move is in the batch.
+      for (TmoxWinControl *child : moving) child->ApplyBoundsToWindow();
+      for (TmoxWinControl *child : moving) child->FMovePending = false;
+    }
+    // The windows report their new bounds as they move (WM_WINDOWPOSCHANGED).
   }
-  FMovePending = false;
-  for (TmoxWinControl *child : FControls) child->ApplyPendingMoves();
+  // A parent first: its children's places are relative to it. A child that defers moves itself
+  // moves its own when its deferral ends.
+  const std::vector<TmoxWinControl *> children = FControls;
+  for (TmoxWinControl *child : children)
+    if (HasChild(child) && child->FDeferredMoves == 0) child->ApplyPendingMoves();
 }
 
 RECT TmoxWinControl::GetClientRect() {
   RECT r{0, 0, FWidth, FHeight};
-  if (FHandle) ::GetClientRect(FHandle, &r);
+  if (!FHandle) return r;
+  ::GetClientRect(FHandle, &r);
+  if (FMovePending) {
+    // The window still has its old size: the client area the recorded bounds will give it.
+    const SIZE border = NonClientSize();
+    r = {0, 0, std::max(0L, FWidth - border.cx), std::max(0L, FHeight - border.cy)};
+  }
   return r;
 }
 
@@ -430,8 +548,15 @@ POINT TmoxWinControl::GetClientOffset() {
 
 POINT TmoxWinControl::GetClientOrigin() {
   POINT p{0, 0};
-  ClientToScreen(GetHandle(), &p);
-  return p;
+  HWND wnd = GetHandle();
+  if (!FMovePending) {
+    ClientToScreen(wnd, &p);
+    return p;
+  }
+  // Where the window will be: its recorded place inside its parent's client area, and its border.
+  const POINT parent = FParent ? FParent->GetClientOrigin() : POINT{0, 0};
+  const POINT border = GetClientOffset();
+  return {parent.x + FLeft + border.x, parent.y + FTop + border.y};
 }
 
 std::wstring TmoxWinControl::GetCaption() const {
@@ -477,7 +602,7 @@ void TmoxWinControl::SetColor(TmoxColor Value) {
   FParentColor = false;
   if (Value == FColor) return;
   FColor = Value;
-  ReleaseBrush();
+  FBrush.Reset();
   ColorChanged();
 }
 
@@ -505,13 +630,8 @@ void TmoxWinControl::SetParentFont(bool Value) {
 void TmoxWinControl::ParentFontChanged() {
   if (!FParentFont || !FParent) return;
   FFollowingParentFont = true;
-  try {
-    FFont.Assign(FParent->FFont);
-  } catch (...) {
-    FFollowingParentFont = false;
-    throw;
-  }
-  FFollowingParentFont = false;
+  TmoxScopeExit followed([this] { FFollowingParentFont = false; });
+  FFont.Assign(FParent->FFont);
 }
 
 void TmoxWinControl::FontChanged() {}
@@ -523,7 +643,15 @@ void TmoxWinControl::SetTabStop(bool Value) {
 
 void TmoxWinControl::SetGroupStart(bool Value) {
   FGroupStart = Value;
-  SetStyleBit(WS_GROUP, Value);
+  SetStyleBit(WS_GROUP, Value || StartsGroupInPlaceOfWindowless());
+  if (FHandle || !FParent) return;
+  // Without a window the mark goes to the first control after this one that has one.
+  const auto &siblings = FParent->FControls;
+  for (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end(); ++it)
+    if ((*it)->FHandle) {
+      (*it)->SetStyleBit(WS_GROUP, (*it)->FGroupStart || (*it)->StartsGroupInPlaceOfWindowless());
+      break;
+    }
 }
 
 void TmoxWinControl::SetStyleBit(DWORD Bit, bool Value) {
@@ -580,13 +708,8 @@ LRESULT TmoxWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 HBRUSH TmoxWinControl::GetBrush() {
   if (FColor & clSystemColor) return GetSysColorBrush(static_cast<int>(FColor & 0xFF));
-  if (!FBrush) FBrush = CreateSolidBrush(ColorToRGB(FColor));
-  return FBrush;
-}
-
-void TmoxWinControl::ReleaseBrush() noexcept {
-  if (FBrush) DeleteObject(FBrush);
-  FBrush = nullptr;
+  if (!FBrush) FBrush.Reset(CreateSolidBrush(ColorToRGB(FColor)));
+  return FBrush.Get<HBRUSH>();
 }
 
 LRESULT TmoxWinControl::ControlColor(HDC DC) {
@@ -682,14 +805,9 @@ void TmoxCustomControl::WndProc(TmoxMessage &Message) {
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       HDC dc = BeginPaint(GetWindowHandle(), &ps);
-      try {
-        TmoxCanvas canvas(dc);
-        Paint(canvas);
-      } catch (...) {
-        EndPaint(GetWindowHandle(), &ps);
-        throw;
-      }
-      EndPaint(GetWindowHandle(), &ps);
+      TmoxScopeExit painted([this, &ps] { EndPaint(GetWindowHandle(), &ps); });
+      TmoxCanvas canvas(dc);
+      Paint(canvas);
       return;
     }
   }

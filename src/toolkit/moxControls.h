@@ -2,9 +2,11 @@
 //
 // A TmoxWinControl is one real window: either of a system class (STATIC, EDIT, BUTTON, COMBOBOX),
 // subclassed so that its messages reach the object, or of a class of ours. Its object pointer is
-// stored once, in a table of this process, when the window is created; every message goes through
-// the virtual WndProc, which handles what it needs and passes the rest to DefaultHandler. No
-// exception leaves a window procedure: it is handed to the application's error display.
+// stored once, in the process's map of window objects (moxWindowObjects), when the window is
+// created; every message goes through the virtual WndProc, which handles what it needs and passes
+// the rest to DefaultHandler. Inner windows of system controls (a combo box's edit) take the same
+// path to InnerWndProc. No exception leaves a window procedure: it is handed to the application's
+// error display.
 //
 // Parents reflect the notifications their children send (WM_COMMAND, WM_DRAWITEM,
 // WM_MEASUREITEM, WM_CTLCOLOR*) back to the child as CN_* messages, so a control handles its own
@@ -25,6 +27,7 @@
 
 #include "moxComponent.h"
 #include "moxGraphics.h"
+#include "moxScope.h"
 
 struct TmoxMessage {
   UINT Msg;
@@ -94,13 +97,16 @@ public:
 
   // While moves are deferred (counted), the windows of this control's descendants keep where
   // they are: SetBounds only records the bounds, and when the outermost EndDeferredMoves comes,
-  // every window given new bounds moves once, to its last ones. A layout pass that sizes and then
-  // places its controls so moves each window once instead of once per step.
+  // every window given new bounds moves once, to its last ones, the children of one parent in one
+  // batch of the system (one repaint). A layout pass that sizes and then places its controls so
+  // moves each window once instead of once per step. A descendant that defers moves itself moves
+  // its own children when its own deferral ends.
   void BeginDeferredMoves() noexcept { ++FDeferredMoves; }
   void EndDeferredMoves();
   bool MovePending() const noexcept { return FMovePending; }
 
-  // The client rectangle of the window, (0, 0, width, height) while it has none.
+  // The client rectangle of the window, (0, 0, width, height) while it has none; while a move is
+  // pending, the client size the recorded bounds will give it.
   virtual RECT GetClientRect();
   int GetClientWidth();
   int GetClientHeight();
@@ -108,7 +114,7 @@ public:
   void SetClientHeight(int Value);
   // Where the client area starts inside the window (its border), read from the window alone.
   POINT GetClientOffset();
-  // Screen position of the client area's origin.
+  // Screen position of the client area's origin (where it will be while a move is pending).
   POINT GetClientOrigin();
 
   std::wstring GetCaption() const;
@@ -128,7 +134,9 @@ public:
   void SetParentFont(bool Value);
   bool GetTabStop() const noexcept { return FTabStop; }
   void SetTabStop(bool Value);
-  // The first control of a group (WS_GROUP): arrow keys move the focus within a group.
+  // The first control of a group (WS_GROUP): arrow keys move the focus within a group. While a
+  // group's first control has no window (a hidden label), the first control after it that has
+  // one starts the group in its place.
   bool GetGroupStart() const noexcept { return FGroupStart; }
   void SetGroupStart(bool Value);
 
@@ -160,6 +168,13 @@ protected:
   virtual void CreateParams(TmoxCreateParams &Params);
   // Creates the window from CreateParams, then the windows of the children.
   virtual void CreateWnd();
+  // Messages of an inner window put on the toolkit's procedure by SubclassInnerWindow; the base
+  // passes them to the inner window's class.
+  virtual void InnerWndProc(HWND Inner, TmoxMessage &Message);
+  void InnerDefaultHandler(HWND Inner, TmoxMessage &Message);
+  // Puts an inner window that the system class made (a combo box's edit) on the toolkit's window
+  // procedure: its messages reach InnerWndProc until the window is destroyed.
+  void SubclassInnerWindow(HWND Inner);
   // Destroys the window; subclasses save what lives only in the window first.
   virtual void DestroyWnd();
   virtual void WndProc(TmoxMessage &Message);
@@ -195,24 +210,39 @@ protected:
   void MoveToBounds();
   // Puts the window where the recorded bounds say (a combo box adds its list's height).
   virtual void ApplyBoundsToWindow();
+  // Gives the window the recorded place and width and WindowHeight: at once, or, while its parent
+  // moves its children as one batch, with that batch.
+  void PlaceWindow(int WindowHeight);
   // Records a height the system gave the window, without moving it.
   void RecordHeight(int Value) noexcept { FHeight = Value; }
 
 private:
   friend class TmoxWindowProcs;
+  static void RegisterOwnClass(const TmoxCreateParams &Params);
+  TmoxUniqueWindow MakeWindow(const TmoxCreateParams &Params);
+  // The object takes the new window: a system window is subclassed, ours attached itself.
+  void AttachNewWindow(TmoxUniqueWindow Window, bool SystemClass);
+  void SubclassSystemWindow(HWND Wnd);
+  // Font, place in the focus order and bounds of a window just made.
+  void SettleNewWindow();
+  void CreateChildWindows();
+  bool StartsGroupInPlaceOfWindowless() const noexcept;
   void AttachHandle(HWND Wnd);
   void DetachHandle() noexcept;
+  void DetachInnerWindows() noexcept;
   bool ReflectNotification(TmoxMessage &Message);
   void ParentFontChanged();
   void ParentColorChanged();
-  void ReleaseBrush() noexcept;
   void SetStyleBit(DWORD Bit, bool Value);
   void PlaceInZOrder();
   void InsertControl(TmoxWinControl *Child);
   void RemoveControl(TmoxWinControl *Child) noexcept;
   bool AncestorDefersMoves() const noexcept;
   SIZE NonClientSize() const noexcept;  // the window's size beyond its client area
+  // Moves the children given new bounds as one batch, then goes down to their children.
   void ApplyPendingMoves();
+  std::vector<TmoxWinControl *> ChildrenWithPendingMoves() const;
+  bool HasChild(const TmoxWinControl *Child) const noexcept;
 
   HWND FHandle = nullptr;
   UINT FControlId = 0;
@@ -232,7 +262,8 @@ private:
   bool FParentColor = true;
   TmoxFont FFont;
   bool FParentFont = true;
-  HBRUSH FBrush = nullptr;  // owned only for a colour that is no system colour
+  TmoxUniqueGdiObject FBrush;  // only for a colour that is no system colour
+  std::vector<HWND> FInnerWindows;
   int FPendingClientWidth = -1, FPendingClientHeight = -1;
   int FDeferredMoves = 0;
   bool FMovePending = false;  // the window is not yet where the recorded bounds say

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 namespace {
@@ -29,6 +30,11 @@ TmoxForm::TmoxForm(TmoxComponent *AOwner) : TmoxWinControl(AOwner) {
 }
 
 TmoxForm::~TmoxForm() {
+  if (FWhole && !BeingFreed()) {
+    // BeforeDestruction did not run: the window would go after the form's own handlers.
+    OutputDebugStringW(L"TmoxForm: a form must be freed by FreeComponent (owner, TmoxFormPtr)\n");
+    std::abort();
+  }
   MarkDestroying();
   DestroyComponents();
 }

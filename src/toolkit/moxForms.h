@@ -17,14 +17,30 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "moxControls.h"
 
-// A form held alone, freed as its owner would free it (FreeComponent).
+// A form held alone, freed as its owner would free it (FreeComponent). A form given an owner is
+// the owner's to free: MakeForm and CreateForm refuse one.
 template <class TForm>
 using TmoxFormPtr = std::unique_ptr<TForm, TmoxComponentDeleter>;
+
+namespace moxFormsDetail {
+// The form a factory made, held alone: std::invalid_argument (and the form freed) when it was
+// given an owner, which would free it a second time.
+template <class TForm>
+TmoxFormPtr<TForm> HoldAlone(TForm *Form) {
+  TmoxFormPtr<TForm> form(Form);
+  if (form->GetOwner()) {
+    form.reset();
+    throw std::invalid_argument("a form held alone has no owner; an owned form is freed by its owner");
+  }
+  return form;
+}
+}  // namespace moxFormsDetail
 
 enum class TmoxBorderStyle {
   Dialog,    // fixed size, caption and system menu
@@ -35,13 +51,17 @@ struct TmoxSizeConstraints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no limit
 };
 
+// A form ends only through FreeComponent (its owner, TmoxFormPtr, the application), so that its
+// window goes while the whole form can still answer the last messages: a constructed form that
+// is deleted or left on the stack ends the program, as a joinable std::thread does.
 class TmoxForm : public TmoxWinControl {
 public:
   explicit TmoxForm(TmoxComponent *AOwner);
-  ~TmoxForm() override;
 
   // Runs once after the constructor (the factories call it); forms finish their set-up here.
-  virtual void AfterConstruction() {}
+  // Overrides call the base first: from here on the form is whole and must end through
+  // FreeComponent.
+  virtual void AfterConstruction() { FWhole = true; }
 
   TmoxBorderStyle GetBorderStyle() const noexcept { return FBorderStyle; }
   void SetBorderStyle(TmoxBorderStyle Value);
@@ -57,6 +77,7 @@ public:
   std::function<void()> OnResize;
 
 protected:
+  ~TmoxForm() override;
   // The control that takes the keyboard focus when the form is first activated (null: the first
   // tab stop); the focus order stays as built.
   virtual TmoxWinControl *InitialFocusControl() { return nullptr; }
@@ -76,6 +97,7 @@ private:
   HWND InitialFocusWindow();
 
   HWND FSavedFocus = nullptr;
+  bool FWhole = false;  // AfterConstruction ran
 };
 
 // Calls OnTimer every Interval milliseconds while enabled.
@@ -100,6 +122,8 @@ private:
 class TmoxApplication {
 public:
   TmoxApplication() = default;
+  // Frees the forms left while every member still exists (their timers leave FTimers).
+  ~TmoxApplication() { DestroyForms(); }
   TmoxApplication(const TmoxApplication &) = delete;
   TmoxApplication &operator=(const TmoxApplication &) = delete;
 
@@ -113,7 +137,7 @@ public:
   // form created becomes the main form.
   template <class TForm, class... TArgs>
   TForm *CreateForm(TArgs &&...Args) {
-    TmoxFormPtr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
+    TmoxFormPtr<TForm> form = moxFormsDetail::HoldAlone(new TForm(std::forward<TArgs>(Args)...));
     form->AfterConstruction();
     TForm *result = form.get();
     FForms.push_back(std::move(form));
@@ -162,11 +186,23 @@ private:
 
 TmoxApplication &Application();
 
+// Runs what a scope still owes while an exception leaves it (a scope guard's work: the end of a
+// layout pass or of a batch). A failure of that cannot leave a destructor: it goes to the error
+// display, and the first exception goes on.
+template <class TFinish>
+void FinishWhileUnwinding(TFinish &Finish) noexcept {
+  try {
+    Finish();
+  } catch (...) {
+    Application().HandleException(std::current_exception());
+  }
+}
+
 // Constructs a form that is not kept by the application, running AfterConstruction after the
 // constructor; the caller owns it.
 template <class TForm, class... TArgs>
 TmoxFormPtr<TForm> MakeForm(TArgs &&...Args) {
-  TmoxFormPtr<TForm> form(new TForm(std::forward<TArgs>(Args)...));
+  TmoxFormPtr<TForm> form = moxFormsDetail::HoldAlone(new TForm(std::forward<TArgs>(Args)...));
   form->AfterConstruction();
   return form;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 COLORREF ColorToRGB(TmoxColor Color) noexcept {
   if (Color & clSystemColor) return GetSysColor(static_cast<int>(Color & 0xFF));
@@ -10,13 +11,8 @@ COLORREF ColorToRGB(TmoxColor Color) noexcept {
 }
 
 struct TmoxFont::THandleOwner {
-  HFONT Handle;
   explicit THandleOwner(HFONT h) noexcept : Handle(h) {}
-  ~THandleOwner() {
-    if (Handle) DeleteObject(Handle);
-  }
-  THandleOwner(const THandleOwner &) = delete;
-  THandleOwner &operator=(const THandleOwner &) = delete;
+  TmoxUniqueGdiObject Handle;
 };
 
 TmoxFont::TmoxFont() {
@@ -28,7 +24,7 @@ TmoxFont::TmoxFont() {
 
 HFONT TmoxFont::GetHandle() const {
   if (!FHandle) FHandle = std::make_shared<THandleOwner>(CreateFontIndirectW(&FLogFont));
-  return FHandle->Handle;
+  return FHandle->Handle.Get<HFONT>();
 }
 
 void TmoxFont::SetHandle(HFONT AHandle) {
@@ -96,8 +92,8 @@ TmoxCanvas::TmoxCanvas(HDC ADC) noexcept : FDC(ADC), FSavedState(SaveDC(ADC)) {}
 
 TmoxCanvas::~TmoxCanvas() {
   // RestoreDC puts back the font, brush, colours and clip region selected since SaveDC.
+  // The brush is deleted after, when it is no longer selected.
   if (FSavedState) RestoreDC(FDC, FSavedState);
-  if (FBrush) DeleteObject(FBrush);
 }
 
 void TmoxCanvas::SetFont(const TmoxFont &AFont) {
@@ -109,10 +105,9 @@ void TmoxCanvas::SetFont(const TmoxFont &AFont) {
 void TmoxCanvas::SetTextColor(TmoxColor AColor) noexcept { ::SetTextColor(FDC, ColorToRGB(AColor)); }
 
 void TmoxCanvas::SetBrushColor(TmoxColor AColor) {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
-  SelectObject(FDC, brush);
-  if (FBrush) DeleteObject(FBrush);
-  FBrush = brush;
+  TmoxUniqueGdiObject brush(CreateSolidBrush(ColorToRGB(AColor)));
+  SelectObject(FDC, brush.Get());
+  FBrush = std::move(brush);  // the one it replaces is no longer selected
   FBrushClear = false;
   SetBkMode(FDC, OPAQUE);
   SetBkColor(FDC, ColorToRGB(AColor));
@@ -136,13 +131,12 @@ void TmoxCanvas::TextRect(RECT &Rect, std::wstring_view Text, UINT Flags) noexce
 
 void TmoxCanvas::FillRect(const RECT &Rect) noexcept {
   if (FBrushClear) return;
-  ::FillRect(FDC, &Rect, FBrush ? FBrush : static_cast<HBRUSH>(GetCurrentObject(FDC, OBJ_BRUSH)));
+  ::FillRect(FDC, &Rect, FBrush ? FBrush.Get<HBRUSH>() : static_cast<HBRUSH>(GetCurrentObject(FDC, OBJ_BRUSH)));
 }
 
 void TmoxCanvas::FrameRect(const RECT &Rect, TmoxColor AColor) noexcept {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
-  ::FrameRect(FDC, &Rect, brush);
-  DeleteObject(brush);
+  const TmoxUniqueGdiObject brush(CreateSolidBrush(ColorToRGB(AColor)));
+  if (brush) ::FrameRect(FDC, &Rect, brush.Get<HBRUSH>());
 }
 
 void TmoxCanvas::ExcludeClipRect(const RECT &Rect) noexcept {
@@ -155,7 +149,9 @@ SIZE MeasureText(HDC DC, HFONT AFont, std::wstring_view Text) noexcept {
   SIZE size{};
   if (!DC) return size;
   HGDIOBJ old = AFont ? SelectObject(DC, AFont) : nullptr;
+  TmoxScopeExit putBack([DC, old] {
+    if (old) SelectObject(DC, old);
+  });
   if (!GetTextExtentPoint32W(DC, Text.data(), static_cast<int>(Text.size()), &size)) size = {};
-  if (old) SelectObject(DC, old);
   return size;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "moxScope.h"
+
 // A colour is either an RGB value or, with the high bit set, a system colour index.
 using TmoxColor = std::uint32_t;
 constexpr TmoxColor clSystemColor = 0x80000000u;
@@ -97,7 +99,7 @@ private:
   HDC FDC;
   int FSavedState;
   TmoxFont FFont;  // keeps the selected font's handle alive
-  HBRUSH FBrush = nullptr;
+  TmoxUniqueGdiObject FBrush;  // the brush SetBrushColor selected
   bool FBrushClear = false;
 };
 

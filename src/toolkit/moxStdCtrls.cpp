@@ -19,8 +19,6 @@ int FontTextHeight(HFONT Font) noexcept {
   return tm.tmHeight;
 }
 
-constexpr UINT_PTR ComboEditSubclassId = 2;
-
 // A text field's name: what the label just before it shows (false when no label is there).
 bool NameFromPrecedingLabel(const TmoxWinControl &Control, std::wstring &Name) {
   const auto *label = dynamic_cast<const TmoxLabel *>(Control.GetPreviousSibling());
@@ -52,11 +50,17 @@ void TmoxLabel::CreateParams(TmoxCreateParams &Params) {
 }
 
 void TmoxLabel::AdjustSize() {
-  if (GetParent() && !HandleAllocated()) {
+  // A hidden label gets no window until it is shown: it is measured now.
+  if (GetParent() && !HandleAllocated() && GetVisible()) {
     FSizePending = true;
     return;
   }
   SizeToCaption();
+}
+
+void TmoxLabel::VisibleChanged() {
+  if (FSizePending && !GetVisible()) SizeToCaption();
+  TmoxWinControl::VisibleChanged();
 }
 
 void TmoxLabel::SizeToCaption() {
@@ -314,7 +318,7 @@ void TmoxComboBox::CreateWnd() {
   FEditWnd = nullptr;
   if (GetComboBoxInfo(wnd, &info) && info.hwndItem && info.hwndItem != wnd) {
     FEditWnd = info.hwndItem;
-    SetWindowSubclass(FEditWnd, &TmoxComboBox::EditProc, ComboEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SubclassInnerWindow(FEditWnd);
   }
   if (FItemHeightSet) {
     SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
@@ -332,7 +336,6 @@ void TmoxComboBox::CreateWnd() {
 void TmoxComboBox::DestroyWnd() {
   if (HandleAllocated()) {
     FItemIndex = GetItemIndex();
-    if (FEditWnd) RemoveWindowSubclass(FEditWnd, &TmoxComboBox::EditProc, ComboEditSubclassId);
     FEditWnd = nullptr;
   }
   const std::wstring text = GetCaption();
@@ -340,22 +343,14 @@ void TmoxComboBox::DestroyWnd() {
   KeepCaption(text);
 }
 
-LRESULT CALLBACK TmoxComboBox::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
-                                        DWORD_PTR RefData) noexcept {
-  auto *self = reinterpret_cast<TmoxComboBox *>(RefData);
-  if (Msg == WM_CHAR && !self->IsDestroying()) {
-    auto key = static_cast<wchar_t>(WParam);
-    try {
-      self->KeyPress(key);
-    } catch (...) {
-      HandleException();
-      return 0;
-    }
-    if (key == 0) return 0;
-    WParam = key;
+void TmoxComboBox::InnerWndProc(HWND Inner, TmoxMessage &Message) {
+  if (Message.Msg == WM_CHAR) {
+    auto key = static_cast<wchar_t>(Message.WParam);
+    KeyPress(key);
+    if (key == 0) return;
+    Message.WParam = key;
   }
-  if (Msg == WM_NCDESTROY) RemoveWindowSubclass(Wnd, &TmoxComboBox::EditProc, ComboEditSubclassId);
-  return DefSubclassProc(Wnd, Msg, WParam, LParam);
+  TmoxWinControl::InnerWndProc(Inner, Message);
 }
 
 void TmoxComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -375,7 +370,7 @@ void TmoxComboBox::ApplyBoundsToWindow() {
     return;
   }
   const int height = DroppedWindowHeight(wnd);
-  SetWindowPos(wnd, nullptr, GetLeft(), GetTop(), GetWidth(), height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(height);
   FWindowHeight = height;
   UpdateBoundsFromWindow();
 }

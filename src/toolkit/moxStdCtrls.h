@@ -23,8 +23,8 @@ public:
   explicit TmoxLabel(TmoxComponent *AOwner);
   // '&' marks the mnemonic letter (Alt+letter focuses the control after the label).
   void SetShowAccelChar(bool Value);
-  // Sizes the label to its caption in its font. A label whose parent has no window yet is sized
-  // when its own window is made: caption and font usually change more than once before that.
+  // Sizes the label to its caption in its font. A visible label without a window is sized when
+  // its window is made: caption and font usually change more than once before that.
   void AdjustSize();
   // The caption as the label shows it (without the mnemonic's mark when it shows one).
   std::wstring GetShownText() const;
@@ -35,6 +35,7 @@ protected:
   void WndProc(TmoxMessage &Message) override;
   void TextChanged() override { AdjustSize(); }
   void FontChanged() override { AdjustSize(); }
+  void VisibleChanged() override;
 
 private:
   void SizeToCaption();
@@ -166,9 +167,10 @@ protected:
   virtual void MeasureItem(UINT &Height);
   // The window gets the closed height and the list's rows below it.
   void ApplyBoundsToWindow() override;
+  // The inner edit of the editable styles: typed characters pass the key filter.
+  void InnerWndProc(HWND Inner, TmoxMessage &Message) override;
 
 private:
-  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR) noexcept;
   // The window's height for the list's rows; a move deferred with the others unless AT_ONCE.
   void ApplyDropDownHeight(bool AtOnce = false);
   // The system sizes a closed combo box by its item height: the recorded height follows.

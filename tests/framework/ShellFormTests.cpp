@@ -100,12 +100,12 @@ TEST(ShellUIForm, AfterConstructionLaysOutAndCentresOnThePrimaryWorkArea) {
 
 TEST(ShellUIForm, UpdateUIBeforeConstructionEndsDoesNothing) {
   PumpMessages();
-  TProbeForm form(FixedLayout);  // constructed, AfterConstruction not yet run
-  form.UpdateUI();
-  form.ChangeDpi(144, 144);
-  EXPECT_TRUE(form.Passes.empty());
-  form.AfterConstruction();
-  EXPECT_FALSE(form.Passes.empty());
+  TmoxFormPtr<TProbeForm> form(new TProbeForm(FixedLayout));  // constructed, AfterConstruction not yet run
+  form->UpdateUI();
+  form->ChangeDpi(144, 144);
+  EXPECT_TRUE(form->Passes.empty());
+  form->AfterConstruction();
+  EXPECT_FALSE(form->Passes.empty());
 }
 
 TEST(ShellUIForm, BoundsSetManyTimesInABatchMoveTheWindowOnce) {
@@ -217,10 +217,16 @@ SIZE WindowSizeAt(HWND Wnd, SIZE Client, int Dpi) {
 
 // A DPI change that arrives in the middle of a layout pass (Reset, a theme change) or of a bounds
 // batch (its end moved the window onto another monitor) is applied when they are over, so that
-// the outer step cannot put back the size of the old DPI.
+// the outer step cannot put back the size of the old DPI; also when the pass ends in an exception.
 TEST(ShellUIForm, DpiChangeArrivingInsideALayoutPassOrABatchIsAppliedAfterIt) {
-  for (const bool inBatch : {false, true}) {
-    SCOPED_TRACE(inBatch ? "inside a bounds batch" : "inside a layout pass");
+  struct TCase {
+    const char *Name;
+    bool InBatch, PassFails;
+  };
+  for (const TCase &c : {TCase{"inside a layout pass", false, false}, TCase{"inside a bounds batch", true, false},
+                         TCase{"inside a layout pass that fails", false, true}}) {
+    SCOPED_TRACE(c.Name);
+    const bool inBatch = c.InBatch;
     PumpMessages();
     RECT suggested{100, 100, 700, 500};
     bool armed = false, sent = false;
@@ -229,6 +235,7 @@ TEST(ShellUIForm, DpiChangeArrivingInsideALayoutPassOrABatchIsAppliedAfterIt) {
       if (!armed || sent) return;
       sent = true;
       SendMessageW(probe->GetHandle(), WM_MOX_DPICHANGED, DpiWParam(144), reinterpret_cast<LPARAM>(&suggested));
+      if (c.PassFails) throw std::runtime_error("layout failed");
     };
     // The layout reads its size before the change arrives, as a real one reads its metrics first.
     auto layout = [&](TmoxShellUI &ui) {
@@ -244,6 +251,8 @@ TEST(ShellUIForm, DpiChangeArrivingInsideALayoutPassOrABatchIsAppliedAfterIt) {
       form->BeginBoundsBatch();
       form->SetBoundsLeft(form->GetLeft() + 10);
       form->EndBoundsBatch();
+    } else if (c.PassFails) {
+      EXPECT_THROW(form->UpdateUI(), std::runtime_error);
     } else {
       form->UpdateUI();
     }

@@ -1,13 +1,16 @@
 // The toolkit as a user, the keyboard and automation tools meet it: real windows under wine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "moxForms.h"
 #include "moxStdCtrls.h"
+#include "moxWindowObjects.h"
 
 namespace {
 
@@ -133,6 +136,62 @@ TEST_F(ToolkitTest, ComboBoxKeepsItemsAndSelectionAcrossRecreation) {
   EXPECT_EQ(combo->GetItemIndex(), 1);
 }
 
+// A procedure that subclasses a window after the toolkit did, as comctl32 or an automation tool
+// may, and passes everything on.
+WNDPROC GLaterSubclassNext = nullptr;
+LRESULT CALLBACK LaterSubclass(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  return CallWindowProcW(GLaterSubclassNext, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(ToolkitTest, DestroyedWindowsLeaveNoEntryInTheMapOfWindowObjects) {
+  const size_t before = WindowObjects().Count();
+  auto *edit = AddTo<TmoxEdit>(Form->Panel, 10);
+  auto *combo = AddTo<TmoxComboBox>(Form->Panel, 50);  // editable: an inner edit of its own
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo->GetHandle(), &info));
+  // The inner edit takes the toolkit's path, not a second subclassing of its own.
+  EXPECT_EQ(GetWindowLongPtrW(info.hwndItem, GWLP_WNDPROC), GetWindowLongPtrW(combo->GetHandle(), GWLP_WNDPROC));
+  EXPECT_EQ(TmoxWinControl::FromHandle(info.hwndItem), nullptr);  // no control of its own
+  EXPECT_EQ(WindowObjects().Count(), before + 3);
+
+  GLaterSubclassNext = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit->GetHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaterSubclass)));
+  int changes = 0;
+  edit->OnChange = [&] { ++changes; };
+  SetWindowTextW(edit->GetHandle(), L"still ours");
+  EXPECT_EQ(changes, 1);
+
+  FreeComponent(edit);
+  FreeComponent(combo);
+  EXPECT_EQ(WindowObjects().Count(), before);
+}
+
+TEST_F(ToolkitTest, ASubclassedWindowWithoutAnObjectIsServedByItsClass) {
+  auto *edit = AddTo<TmoxEdit>(Form->Panel, 10);
+  const LONG_PTR toolkitProc = GetWindowLongPtrW(edit->GetHandle(), GWLP_WNDPROC);
+  // An edit that reaches the toolkit's procedure with no entry in the map (its object let go).
+  HWND orphan = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, Form->Panel->GetHandle(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(orphan, nullptr);
+  SetWindowLongPtrW(orphan, GWLP_WNDPROC, toolkitProc);
+  for (wchar_t key : std::wstring(L"ab")) SendMessageW(orphan, WM_CHAR, key, 1);
+  wchar_t text[8]{};
+  GetWindowTextW(orphan, text, 8);
+  EXPECT_STREQ(text, L"ab");
+  EXPECT_EQ(SendMessageW(orphan, WM_GETTEXTLENGTH, 0, 0), 2);
+  DestroyWindow(orphan);
+}
+
+// Calls OnResize when its window's size changes.
+struct TResizeProbe : TmoxCustomControl {
+  using TmoxCustomControl::TmoxCustomControl;
+  std::function<void()> OnResize;
+  void Resize() override {
+    if (OnResize) OnResize();
+  }
+};
+
 // The window's place and size relative to its parent, as the system has them.
 RECT WindowBounds(HWND Wnd) {
   RECT r{};
@@ -210,6 +269,76 @@ TEST_F(ToolkitTest, DeferredMovesMoveEachWindowOnceToItsLastBounds) {
   button->SetLeft(40);
   EXPECT_EQ(WindowBounds(button->GetHandle()).left, 40);
   EXPECT_EQ(button->Moves, 2);
+}
+
+TEST_F(ToolkitTest, PendingMovesShowTheNewClientAreaAndWaitForADescendantsOwnDeferral) {
+  auto *inner = new TResizeProbe(Form->Panel);
+  inner->SetParent(Form->Panel);
+  inner->SetBounds(5, 5, 100, 100);
+  auto *button = AddTo<TmoxButton>(inner, 10);
+  auto *doomed = AddTo<TmoxButton>(Form->Panel, 150);
+  const POINT panelOrigin = Form->Panel->GetClientOrigin();
+
+  Form->BeginDeferredMoves();
+  inner->SetBounds(20, 30, 150, 120);
+  doomed->SetLeft(30);
+  // The window keeps its old size for now; its client area is the one the bounds give it.
+  EXPECT_EQ((std::vector<int>{inner->GetClientWidth(), inner->GetClientHeight()}), (std::vector<int>{150, 120}));
+  const POINT origin = inner->GetClientOrigin();
+  EXPECT_EQ((std::vector<LONG>{origin.x, origin.y}), (std::vector<LONG>{panelOrigin.x + 20, panelOrigin.y + 30}));
+  inner->BeginDeferredMoves();  // it defers the moves of its own children as well
+  button->SetBounds(40, 50, 60, 25);
+  // A handler that frees a control whose move is pending and adds others while the moves are made.
+  inner->OnResize = [&] {
+    FreeComponent(doomed);
+    doomed = nullptr;
+    for (int top : {200, 220, 240}) AddTo<TmoxButton>(Form->Panel, top);
+  };
+  Form->EndDeferredMoves();
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(WindowBounds(inner->GetHandle()).left, 20);
+  EXPECT_TRUE(button->MovePending());
+  EXPECT_EQ(WindowBounds(button->GetHandle()).left, 10);
+  inner->OnResize = nullptr;
+  inner->EndDeferredMoves();
+  EXPECT_FALSE(button->MovePending());
+  EXPECT_EQ(WindowBounds(button->GetHandle()).left, 40);
+}
+
+// A hidden label makes no window; the group it starts is marked on the next control that has one,
+// and it is measured all the same (a layout reads its size).
+TEST_F(ToolkitTest, AWindowlessLabelPassesItsGroupMarkOnAndIsMeasured) {
+  const std::wstring caption = L"A caption of some length";
+  auto *reference = AddTo<TmoxLabel>(Form->Panel, 200);
+  reference->SetCaption(caption);
+  auto *first = AddTo<TmoxButton>(Form->Panel, 10);
+  auto *label = new TmoxLabel(Form->Panel);
+  label->SetVisible(false);
+  label->SetParent(Form->Panel);
+  label->SetGroupStart(true);
+  label->SetCaption(caption);
+  auto *check = AddTo<TmoxCheckBox>(Form->Panel, 50);
+  EXPECT_FALSE(label->HandleAllocated());
+  EXPECT_TRUE(GetWindowLongW(check->GetHandle(), GWL_STYLE) & WS_GROUP);
+  EXPECT_FALSE(GetWindowLongW(first->GetHandle(), GWL_STYLE) & WS_GROUP);
+  EXPECT_EQ(label->GetWidth(), reference->GetWidth());
+
+  // Waiting for a window when hidden, under a parent that has none yet.
+  auto *box = new TmoxCustomControl(Form->Panel);
+  auto *waiting = new TmoxLabel(box);
+  waiting->SetParent(box);
+  waiting->SetCaption(caption);
+  waiting->SetVisible(false);
+  EXPECT_EQ(waiting->GetWidth(), reference->GetWidth());
+}
+
+TEST_F(ToolkitTest, FormsEndOnlyThroughFreeComponent) {
+  static_assert(!std::is_destructible_v<TmoxForm> && !std::is_destructible_v<TmoxComponent>,
+                "no plain delete, no form on the stack");
+  // A form held alone that its owner would free too is refused, and freed at once.
+  const int owned = Form->GetComponentCount();
+  EXPECT_THROW(MakeForm<TmoxForm>(Form.get()), std::invalid_argument);
+  EXPECT_EQ(Form->GetComponentCount(), owned);
 }
 
 TEST_F(ToolkitTest, AHiddenControlGetsItsWindowWhenShownOrAskedFor) {
