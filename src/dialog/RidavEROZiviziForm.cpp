@@ -5,7 +5,6 @@
 
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
-#include "mox7zOutParamsEdit.h"
 #include "moxFormats.h"
 #include "moxSystem.h"
 
@@ -95,8 +94,7 @@ void TDovorEdiForm::CreateFixedControls() {
   FOutLabel->SetParent(this);
   FOutLabel->SetGroupStart(true);
   FOutLabel->SetCaption(L"Out &parameters");
-  FOutEdit = new Tmox7zOutParamsEdit(this, [this](const std::wstring &Text) { return ApplyOutParameters(Text); },
-                                     [this] { UpdateOutParameters(); });
+  FOutEdit = new Tmox7zOutParamsEdit(this, [this](const std::wstring &Text) { return ApplyOutParameters(Text); });
   FOutEdit->SetParent(this);
   FResetButton = new TmoxButton(this);
   FResetButton->SetParent(this);
@@ -192,7 +190,7 @@ void TDovorEdiForm::UpdateControls() {
 
 void TDovorEdiForm::UpdateOutParameters() {
   const std::wstring text = BuildOutParameters(FParameterSet.Get());
-  FOutEdit->SetText(text);
+  FOutEdit->ShowString(text);
   UpdateMemoryLines(text);
 }
 
@@ -230,6 +228,11 @@ void TDovorEdiForm::ResetButtonClick() {
   UpdateControls();
   UpdateOutParameters();
   UpdateUI();
+}
+
+void TDovorEdiForm::WndProc(TmoxMessage &Message) {
+  if (Message.Msg == WM_ACTIVATE && FOutEdit) FOutEdit->DialogActivated(LOWORD(Message.WParam) != WA_INACTIVE);
+  TmoxShellUIForm::WndProc(Message);
 }
 
 void TDovorEdiForm::UpdateMetrics() {

@@ -17,6 +17,7 @@
 
 #include "mox7zDialogLayout.h"
 #include "mox7zInParameters.h"
+#include "mox7zOutParamsEdit.h"
 #include "mox7zParamControls.h"
 #include "moxShellForm.h"
 
@@ -39,7 +40,7 @@ public:
   TmoxLabel *GetMemoryLabel(int Index) const { return FMemoryLabels.at(static_cast<size_t>(Index)); }
   TmoxLabel *GetMemoryValue(int Index) const { return FMemoryValues.at(static_cast<size_t>(Index)); }
   TmoxLabel *GetOutLabel() const noexcept { return FOutLabel; }
-  TmoxShellEdit *GetOutEdit() const noexcept { return FOutEdit; }
+  Tmox7zOutParamsEdit *GetOutEdit() const noexcept { return FOutEdit; }
   TmoxButton *GetResetButton() const noexcept { return FResetButton; }
 
   // Frees and rebuilds every group box, label and control.
@@ -54,6 +55,7 @@ public:
   void ResetButtonClick();
 
 protected:
+  void WndProc(TmoxMessage &Message) override;
   void UpdateMetrics() override;
   void ArrangeControls() override;
   // The first parameter control ("Format" in the program) has the focus when the dialog opens.
@@ -77,7 +79,7 @@ private:
   std::array<TmoxLabel *, 2> FMemoryValues{};
   bool FMemoryExceeded = false;
   TmoxLabel *FOutLabel = nullptr;
-  TmoxShellEdit *FOutEdit = nullptr;
+  Tmox7zOutParamsEdit *FOutEdit = nullptr;
   TmoxButton *FResetButton = nullptr;
 };
 

@@ -3,20 +3,16 @@
 #include <algorithm>
 
 #include "moxMnemonic.h"
+#include "moxScope.h"
 
 namespace {
 
-// Sets a Boolean for the duration of a scope; it is false again on every path out.
-class TmoxFlagScope {
-public:
-  explicit TmoxFlagScope(bool &AFlag) noexcept : FFlag(AFlag) { FFlag = true; }
-  ~TmoxFlagScope() { FFlag = false; }
-  TmoxFlagScope(const TmoxFlagScope &) = delete;
-  TmoxFlagScope &operator=(const TmoxFlagScope &) = delete;
-
-private:
-  bool &FFlag;
-};
+// Sets FLAG until the scope ends; it is false again on every path out:
+//   const auto updating = RaiseFlag(FUpdating);
+auto RaiseFlag(bool &Flag) noexcept {
+  Flag = true;
+  return TmoxScopeExit([&Flag]() noexcept { Flag = false; });
+}
 
 bool IsEnabled(const TmoxParameterPtr &Parameter) { return (Parameter.GetFlags() & CPF_ENABLED) != 0; }
 
@@ -32,21 +28,32 @@ void SetCaptionIfChanged(TmoxWinControl &Control, const std::wstring &Caption) {
 }
 
 // SetValue, then the two callbacks: anything but S_OK means other parameters may have changed.
-HRESULT CommitValue(const TmoxParameterPtr &Parameter, const PROPVARIANT &Value, const TmoxNotifyEvent &OnParametersChanged,
-                    bool *ChangingFlag) {
-  const HRESULT hr = Parameter.SetValue(Value);
-  if (hr != S_OK && OnParametersChanged) {
-    if (ChangingFlag) {
-      TmoxFlagScope changing(*ChangingFlag);
-      OnParametersChanged();
-    } else {
-      OnParametersChanged();
-    }
-  }
-  return hr;
+void CommitValue(const TmoxParameterPtr &Parameter, const PROPVARIANT &Value, const TmoxNotifyEvent &OnParametersChanged,
+                 const TmoxNotifyEvent &OnValueChanged) {
+  if (Parameter.SetValue(Value) != S_OK && OnParametersChanged) OnParametersChanged();
+  if (OnValueChanged) OnValueChanged();
+}
+
+// Shows the control's text as refused. The beep marks the turn from accepted to refused, not every
+// key typed into a text that stays refused.
+void ShowRefused(TmoxWinControl &Control) {
+  if (Control.GetColor() != clRefusedValue) RefusedValueBeep();
+  Control.SetColor(clRefusedValue);
+}
+
+std::function<void()> &RefusedValueBeepListener() {
+  static std::function<void()> listener;
+  return listener;
 }
 
 }  // namespace
+
+void RefusedValueBeep() {
+  if (const auto &listener = RefusedValueBeepListener()) listener();
+  else MessageBeep(MB_ICONWARNING);
+}
+
+void SetRefusedValueBeepListener(std::function<void()> AListener) { RefusedValueBeepListener() = std::move(AListener); }
 
 Imox7zParamControl *QueryParamControl(TmoxWinControl *Control) noexcept {
   return dynamic_cast<Imox7zParamControl *>(Control);
@@ -108,7 +115,7 @@ std::wstring Tmox7zParamComboBox::GetItemText(int Index) const {
 void Tmox7zParamComboBox::LoadFromParameter() {
   // While the user types into the editable list, the dialog's reload leaves the text alone.
   if (FChanging) return;
-  TmoxFlagScope updating(FUpdating);
+  const auto updating = RaiseFlag(FUpdating);
   const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);
   if (!IsFixedList()) SetColor(clWindow);
@@ -117,13 +124,8 @@ void Tmox7zParamComboBox::LoadFromParameter() {
     return;
   }
   BeginUpdate();
-  try {
-    LoadItems();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TmoxScopeExit endUpdate([this]() noexcept { EndUpdate(); });
+  LoadItems();
 }
 
 void Tmox7zParamComboBox::LoadItems() {
@@ -154,8 +156,7 @@ void Tmox7zParamComboBox::Change() {
   }
   const int index = GetItemIndex();
   if (index < 0) return;
-  CommitValue(FParameter, FAliases.GetAliasValue(static_cast<UINT32>(index)), FOnParametersChanged, nullptr);
-  if (FOnValueChanged) FOnValueChanged();
+  CommitValue(FParameter, FAliases.GetAliasValue(static_cast<UINT32>(index)), FOnParametersChanged, FOnValueChanged);
 }
 
 void Tmox7zParamComboBox::KeyPress(wchar_t &Key) {
@@ -179,7 +180,7 @@ Tmox7zParamTextCommit::Tmox7zParamTextCommit(TmoxParameterPtr AParameter, TmoxNo
 void Tmox7zParamTextCommit::LoadInto(TmoxWinControl &Control) {
   // While this control's own change reloads the dialog, the text being typed stays.
   if (FChanging) return;
-  TmoxFlagScope updating(FUpdating);
+  const auto updating = RaiseFlag(FUpdating);
   const bool enabled = IsEnabled(FParameter);
   Control.SetEnabled(enabled);
   SetCaptionIfChanged(Control, enabled ? ValueText(FParameter.GetValue()) : std::wstring());
@@ -192,20 +193,15 @@ void Tmox7zParamTextCommit::CommitFrom(TmoxWinControl &Control) {
   const VARTYPE type = FParameter.GetVarType();
   if (!TextIsValueOf(text, type)) {
     // Pasted words in a number field: refused like a refused value, and nothing is committed.
-    MessageBeep(MB_ICONWARNING);
-    Control.SetColor(clRefusedValue);
+    ShowRefused(Control);
     return;
   }
   const TmoxPropVariant value = TextToValue(text, type, FStringCommit);
   const HRESULT hr = FParameter.SetValue(*value);
-  if (FAILED(hr)) {
-    MessageBeep(MB_ICONWARNING);
-    Control.SetColor(clRefusedValue);
-  } else {
-    Control.SetColor(clWindow);
-  }
+  if (FAILED(hr)) ShowRefused(Control);
+  else Control.SetColor(clWindow);
   if (hr != S_OK && FOnParametersChanged) {
-    TmoxFlagScope changing(FChanging);
+    const auto changing = RaiseFlag(FChanging);
     FOnParametersChanged();
   }
   if (FOnValueChanged) FOnValueChanged();
@@ -256,7 +252,7 @@ Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr
       FOnValueChanged(std::move(AOnValueChanged)) {}
 
 void Tmox7zParamCheckBox::LoadFromParameter() {
-  TmoxFlagScope updating(FUpdating);
+  const auto updating = RaiseFlag(FUpdating);
   // A check box takes '&' as a mnemonic mark; a module's name shows as written.
   SetCaptionIfChanged(*this, EscapeMnemonics(DisplayName(FParameter)));
   const bool enabled = IsEnabled(FParameter);
@@ -273,6 +269,5 @@ void Tmox7zParamCheckBox::ApplyMetrics(TmoxShellUI &UI) { UI.AutoSizeCheckBox(th
 
 void Tmox7zParamCheckBox::Click() {
   if (FUpdating) return;
-  CommitValue(FParameter, PropBool(GetChecked()), FOnParametersChanged, nullptr);
-  if (FOnValueChanged) FOnValueChanged();
+  CommitValue(FParameter, PropBool(GetChecked()), FOnParametersChanged, FOnValueChanged);
 }

@@ -65,10 +65,11 @@ private:
 };
 
 // What the text controls share (edits, history edits and editable lists): typed text committed as
-// the parameter's value, a warning beep and a light-red background for a refused value (also for
-// text that is no number in a number field, which is not committed), and the reload when the focus
-// leaves. While the control's own change reloads the dialog, the control keeps the text being
-// typed and its caret.
+// the parameter's value, a light-red background for a refused value (also for text that is no
+// number in a number field, which is not committed) with a warning beep when the text turns
+// refused, and the reload when the focus leaves for another control of the dialog (the focus going
+// to another window leaves the text as typed). While the control's own change reloads the dialog,
+// the control keeps the text being typed and its caret.
 class Tmox7zParamTextCommit {
 protected:
   Tmox7zParamTextCommit(TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
@@ -119,6 +120,11 @@ private:
 
 // Background of an edit whose value was refused.
 constexpr TmoxColor clRefusedValue = 0xAAAAFF;  // RGB(255, 170, 170)
+
+// The warning beep of a refused value: the system's MessageBeep(MB_ICONWARNING), or the listener a
+// test sets to count the beeps (an empty function gives the system's beep back).
+void RefusedValueBeep();
+void SetRefusedValueBeepListener(std::function<void()> AListener);
 
 class Tmox7zParamEdit : public TmoxShellEdit, public Imox7zParamControl, protected Tmox7zParamTextCommit {
 public:

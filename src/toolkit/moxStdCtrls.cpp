@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "moxAccessible.h"
+#include "moxScope.h"
 
 namespace {
 
@@ -13,10 +14,17 @@ int FontTextHeight(HFONT Font) noexcept {
   TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
   if (!dc.Get()) return 0;
   HGDIOBJ old = SelectObject(dc.Get(), Font);
+  TmoxScopeExit restore([&]() noexcept { SelectObject(dc.Get(), old); });
   TEXTMETRICW tm{};
   GetTextMetricsW(dc.Get(), &tm);
-  SelectObject(dc.Get(), old);
   return tm.tmHeight;
+}
+
+// Whether the focus, leaving CONTROL for NEWFOCUS, stays in CONTROL's top-level window: the user
+// went to another control. Null or a window of another top-level window (another program, a
+// message box) is the whole window losing the keyboard, which leaves nothing.
+bool FocusStaysInWindow(HWND Control, HWND NewFocus) noexcept {
+  return NewFocus && GetAncestor(NewFocus, GA_ROOT) == GetAncestor(Control, GA_ROOT);
 }
 
 // A text field's name: what the label just before it shows (false when no label is there).
@@ -67,14 +75,14 @@ void TmoxLabel::SizeToCaption() {
   FSizePending = false;
   std::wstring text = GetCaption();
   if (text.empty()) text = L" ";  // an empty label keeps a line's height
-  TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
-  HDC measureDC = dc.Get();
-  HGDIOBJ old = measureDC ? SelectObject(measureDC, GetFont().GetHandle()) : nullptr;
   RECT r{0, 0, 0, 0};
-  if (measureDC)
+  TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
+  if (HDC measureDC = dc.Get()) {
+    HGDIOBJ old = SelectObject(measureDC, GetFont().GetHandle());
+    TmoxScopeExit restore([&]() noexcept { SelectObject(measureDC, old); });
     DrawTextW(measureDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_CALCRECT | DT_SINGLELINE | DT_LEFT | (FShowAccelChar ? 0 : DT_NOPREFIX));
-  if (old) SelectObject(measureDC, old);
+  }
   SetBounds(GetLeft(), GetTop(), r.right - r.left, r.bottom - r.top);
 }
 
@@ -163,7 +171,7 @@ void TmoxEdit::WndProc(TmoxMessage &Message) {
     }
     case WM_KILLFOCUS:
       DefaultHandler(Message);
-      DoExit();
+      if (FocusStaysInWindow(GetWindowHandle(), reinterpret_cast<HWND>(Message.WParam))) DoExit();
       return;
   }
   TmoxWinControl::WndProc(Message);
@@ -307,12 +315,7 @@ void TmoxComboBox::CreateWnd() {
   for (const std::wstring &item : FItems) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   // Selecting no item clears the edit field, so the text is put back after the selection.
   SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
-  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) {
-    // Putting back the window's own text is no change: it reports none.
-    FPuttingBackText = true;
-    SetWindowTextW(wnd, text.c_str());
-    FPuttingBackText = false;
-  }
+  if (FStyle != TmoxComboStyle::DropDownList && FItemIndex < 0) PutBackText(text);
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   FEditWnd = nullptr;
@@ -320,14 +323,11 @@ void TmoxComboBox::CreateWnd() {
     FEditWnd = info.hwndItem;
     SubclassInnerWindow(FEditWnd);
   }
-  if (FItemHeightSet) {
-    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
-    SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);
-    ReadClosedHeight();
-  }
+  if (FItemHeightSet) ApplyItemHeight();
   FWindowHeight = -1;  // a new window: its list height is the creation height
   FMinVisible = -1;
   FRedrawStopped = false;
+  FListOpen = false;
   // Taking its first list height, the system sizes the closed box once more: a new window takes
   // it at once, also while moves are deferred, so that a layout sees the height the box keeps.
   ApplyDropDownHeight(true);
@@ -373,6 +373,13 @@ void TmoxComboBox::ApplyBoundsToWindow() {
   PlaceWindow(height);
   FWindowHeight = height;
   UpdateBoundsFromWindow();
+}
+
+void TmoxComboBox::ApplyItemHeight() {
+  HWND wnd = GetWindowHandle();
+  SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);  // the closed box
+  SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);                        // the list's rows
+  ReadClosedHeight();
 }
 
 void TmoxComboBox::ReadClosedHeight() {
@@ -483,11 +490,7 @@ void TmoxComboBox::SetDropDownCount(int Value) {
 void TmoxComboBox::SetItemHeight(int Value) {
   FItemHeight = Value;
   FItemHeightSet = true;
-  if (HWND wnd = GetWindowHandle()) {
-    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Value);
-    SendMessageW(wnd, CB_SETITEMHEIGHT, 0, Value);
-    ReadClosedHeight();
-  }
+  if (GetWindowHandle()) ApplyItemHeight();
 }
 
 int TmoxComboBox::GetSelStart() const {
@@ -517,34 +520,39 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
   switch (Message.Msg) {
     case CN_COMMAND:
       switch (HIWORD(Message.WParam)) {
-        case CBN_SELCHANGE: {
-          const int index = GetItemIndex();
-          // The edit field shows the picked item only after this notification; the handler sees it now.
-          if (FStyle != TmoxComboStyle::DropDownList && index >= 0 && index < GetItemCount())
-            SetWindowTextW(GetWindowHandle(), FItems[static_cast<size_t>(index)].c_str());
-          FKnownIndex = index;
-          Change();
+        case CBN_SELCHANGE:
+          // In an open list the arrow keys only move the highlight: what it shows is taken when
+          // the list closes with it (CBN_SELENDOK) and put back when it closes otherwise.
+          if (!FListOpen) TakeChoice();
           break;
-        }
-        case CBN_DROPDOWN:
-          // The list opens on the entry the control stands for, even where the system's list
-          // moved its selection without telling (seen under wine after keyboard choices).
-          if (FStyle == TmoxComboStyle::DropDownList && GetItemIndex() != FKnownIndex)
-            SendMessageW(GetWindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(FKnownIndex), 0);
-          break;
-        case CBN_CLOSEUP:
+        case CBN_SELENDOK: TakeChoice(); break;
         case CBN_SELENDCANCEL:
-          // A selection the list changed silently while closing is what the user sees: report it.
-          if (FStyle == TmoxComboStyle::DropDownList && GetItemIndex() != FKnownIndex) {
-            FKnownIndex = GetItemIndex();
-            Change();
+          // Sent as well when a closed list loses the focus: then there is nothing to put back.
+          if (FListOpen) PutBackChoice();
+          break;
+        case CBN_DROPDOWN:
+          FListOpen = true;
+          if (FStyle != TmoxComboStyle::DropDownList) {
+            FOpenText = GetCaption();
+          } else if (GetItemIndex() != FKnownIndex) {
+            // The list opens on the entry the control stands for, even where the system's list
+            // moved its selection without telling (seen under wine after keyboard choices).
+            SendMessageW(GetWindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(FKnownIndex), 0);
           }
           break;
+        case CBN_CLOSEUP: FListOpen = false; break;
         case CBN_EDITCHANGE:
           // The system reports a text put back into the inner edit as if it were typed.
-          if (!FPuttingBackText) Change();
+          if (FPuttingBackText) break;
+          FKnownIndex = -1;  // typed text stands for no entry; with the list open, Escape keeps it
+          FOpenText = GetCaption();
+          Change();
           break;
-        case CBN_KILLFOCUS: DoExit(); break;
+        case CBN_KILLFOCUS:
+          // The notification does not name the window taking the focus; the system has given it
+          // the focus already when it tells the window losing it.
+          if (FocusStaysInWindow(GetWindowHandle(), GetFocus())) DoExit();
+          break;
       }
       return;
     case CN_CTLCOLOREDIT:
@@ -563,6 +571,7 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
         DefaultHandler(Message);
         return;
       }
+      if (FStyle != TmoxComboStyle::DropDownList) FKnownIndex = -1;  // the text set stands for no entry
       break;
     case CN_DRAWITEM: {
       auto *item = reinterpret_cast<DRAWITEMSTRUCT *>(Message.LParam);
@@ -587,6 +596,34 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
       break;
   }
   TmoxWinControl::WndProc(Message);
+}
+
+void TmoxComboBox::TakeChoice() {
+  const int index = GetItemIndex();
+  if (FStyle == TmoxComboStyle::DropDownList) {
+    if (index == FKnownIndex) return;  // taken already (wine reports a click again after closing)
+  } else if (index >= 0 && index < GetItemCount()) {
+    const std::wstring &item = FItems[static_cast<size_t>(index)];
+    if (index == FKnownIndex && GetCaption() == item) return;
+    // The edit field shows the picked item only after the notification; the handler sees it now.
+    SetWindowTextW(GetWindowHandle(), item.c_str());
+  }
+  FKnownIndex = index;
+  Change();
+}
+
+void TmoxComboBox::PutBackChoice() {
+  if (FStyle == TmoxComboStyle::DropDownList) {
+    if (GetItemIndex() != FKnownIndex) SendMessageW(GetWindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(FKnownIndex), 0);
+  } else if (GetCaption() != FOpenText) {
+    PutBackText(FOpenText);
+  }
+}
+
+void TmoxComboBox::PutBackText(const std::wstring &Text) {
+  FPuttingBackText = true;
+  TmoxScopeExit done([this]() noexcept { FPuttingBackText = false; });
+  SetWindowTextW(GetWindowHandle(), Text.c_str());
 }
 
 void TmoxComboBox::Change() {

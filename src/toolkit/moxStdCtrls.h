@@ -63,6 +63,8 @@ public:
   std::function<void()> OnChange;
   // Receives every typed character; setting it to 0 drops the character.
   std::function<void(wchar_t &Key)> OnKeyPress;
+  // The focus went to another control of the same window; not when the whole window loses the
+  // keyboard (to another program, to a message box).
   std::function<void()> OnExit;
 
 protected:
@@ -150,8 +152,12 @@ public:
   // The height of a closed combo box follows its font; the height given is ignored.
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
+  // A choice from the list is reported when it is taken: picked, or Enter in the open list, or an
+  // arrow key in the closed one. Moving in the open list only highlights; closing it otherwise
+  // (Escape, a click elsewhere) puts back the entry or text it showed. Typed text is reported as typed.
   std::function<void()> OnChange;
   std::function<void(wchar_t &Key)> OnKeyPress;
+  // As TmoxEdit's: the focus went to another control of the same window.
   std::function<void()> OnExit;
 
 protected:
@@ -173,16 +179,24 @@ protected:
 private:
   // The window's height for the list's rows; a move deferred with the others unless AT_ONCE.
   void ApplyDropDownHeight(bool AtOnce = false);
+  // The item height to the window, for the closed box and the list's rows.
+  void ApplyItemHeight();
   // The system sizes a closed combo box by its item height: the recorded height follows.
   void ReadClosedHeight();
   // The window height that gives the list its rows: the closed height and the rows below it.
   int DroppedWindowHeight(HWND Wnd) const;
   void ListChanging();
+  // The entry shown becomes what the control stands for, reported unless it is that already.
+  void TakeChoice();
+  // The open list closes without a choice: the entry (or the text) shown when it opened comes back.
+  void PutBackChoice();
+  // Sets the window's text without reporting a change (the system would report it as typed).
+  void PutBackText(const std::wstring &Text);
 
   TmoxComboStyle FStyle = TmoxComboStyle::DropDown;
   std::vector<std::wstring> FItems;
   int FItemIndex = -1;  // kept while there is no window
-  int FKnownIndex = -1;  // the entry last chosen or set: what the owner of the control stands for
+  int FKnownIndex = -1;  // the entry last taken or set: what the control stands for (-1: none, or typed text)
   int FDropDownCount = 8;
   int FItemHeight = 16;
   bool FItemHeightSet = false;  // SetItemHeight was called: a new window takes it too
@@ -192,4 +206,6 @@ private:
   int FMinVisible = -1;    // the rows last given to the window as its list's least
   HWND FEditWnd = nullptr;
   bool FPuttingBackText = false;
+  bool FListOpen = false;  // between CBN_DROPDOWN and CBN_CLOSEUP
+  std::wstring FOpenText;  // an editable list's text when its list opened, or as typed since
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RemoteWindows.h"
+#include "moxScope.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ public:
     return false;
   }
   bool WaitForExit(DWORD &Exit) const { return FProcess.WaitForExit(kExitMs, Exit); }
+  bool Running() const noexcept { return FProcess.Running(); }
 
   // Closes the dialog as its close box does; the program must end by itself with exit code 0.
   void CloseAndExpectCleanExit() {
@@ -307,6 +309,14 @@ void TypeInto(HWND Edit, const std::wstring &Text) {
   for (wchar_t c : Text) SendMessageW(Edit, WM_CHAR, c, 0);
 }
 
+// Alt+P to the "Out parameters" edit, as a user reaches it, and TEXT typed there.
+void TypeIntoOutParameters(const TRunningDialog &Dialog, const std::wstring &Text) {
+  ASSERT_NE(Dialog.OutEdit(), nullptr);
+  Dialog.Press('P', true);
+  ASSERT_TRUE(Dialog.WaitForFocus(Dialog.OutEdit()));
+  TypeInto(Dialog.OutEdit(), Text);
+}
+
 // The visible balloon tip of the program that shows TEXT, polled for a while.
 HWND WaitForTip(DWORD Pid, const std::wstring &Text) {
   for (int i = 0; i < kWaitRounds; ++i) {
@@ -314,6 +324,147 @@ HWND WaitForTip(DWORD Pid, const std::wstring &Text) {
     Sleep(10);
   }
   return nullptr;
+}
+
+// A window of this process: to the dialog, another program's. Activating it takes the keyboard
+// from the dialog as Alt+Tab to another program does.
+TmoxUniqueWindow OtherProgramWindow() {
+  return TmoxUniqueWindow(CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                          320, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+}
+
+// Brings WINDOW (of any process) to the front, as a click on it or Alt+Tab does; false when it did
+// not stay the foreground window for a while. This process's messages are handled meanwhile: the
+// display's focus events for its own window arrive late and would take the front back.
+bool BringToFront(HWND Window) {
+  int steady = 0;
+  for (int i = 0; i < kWaitRounds && steady < 30; ++i) {
+    if (GetForegroundWindow() == Window) {
+      ++steady;
+    } else {
+      steady = 0;
+      SetForegroundWindow(Window);
+    }
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  return steady >= 30;
+}
+
+// The colour the screen shows inside EDIT, near its right end (where short text does not reach).
+COLORREF EditBackgroundOnScreen(HWND Edit) {
+  RECT client{};
+  GetClientRect(Edit, &client);
+  POINT inside{client.right - 3, client.bottom / 2};
+  ClientToScreen(Edit, &inside);
+  HDC screen = GetDC(nullptr);
+  const COLORREF color = GetPixel(screen, inside.x, inside.y);
+  ReleaseDC(nullptr, screen);
+  return color;
+}
+
+// What a user types into the "Out parameters" edit is kept while the keyboard is with another
+// program and when it comes back; Tab to the next control applies it as Enter does, and a string
+// that is refused then stays as typed, with the balloon that names the error.
+TEST_F(CompressDialogProgram, TypedStringSurvivesAnotherProgramAndTabAppliesIt) {
+  HWND edit = Dialog->OutEdit();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoOutParameters(*Dialog, L"x=9"));
+
+  const TmoxUniqueWindow other = OtherProgramWindow();
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(BringToFront(other.Get()));
+  ASSERT_TRUE(Dialog->WaitForFocus(nullptr)) << "the dialog kept the keyboard";
+  Sleep(300);  // what the dialog does on losing the keyboard is done
+  EXPECT_EQ(Dialog->Out(), L"x=9") << "the typed text was lost on switching to another program";
+  ASSERT_TRUE(BringToFront(Dialog->Form()));
+  EXPECT_TRUE(Dialog->WaitForFocus(edit)) << "the focus did not come back to the edit";
+  EXPECT_EQ(Dialog->Out(), L"x=9") << "the typed text was lost on coming back";
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Normal") << "the string was applied without Enter or Tab";
+
+  HWND reset = FindDescendant(Dialog->Form(), L"Button", L"Reset");
+  Dialog->Press(VK_TAB);
+  ASSERT_TRUE(Dialog->WaitForFocus(reset));
+  EXPECT_TRUE(Dialog->WaitForOut(kUltra)) << Utf8(Dialog->Out());
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+
+  ASSERT_NO_FATAL_FAILURE(TypeIntoOutParameters(*Dialog, L"x=5 0d=5x"));
+  Dialog->Press(VK_TAB);
+  ASSERT_TRUE(Dialog->WaitForFocus(reset));
+  EXPECT_NE(WaitForTip(Dialog->ProcessId(), L"0d=5x: not a size"), nullptr) << "no balloon tip with the error";
+  EXPECT_EQ(Dialog->Out(), L"x=5 0d=5x");
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+  EXPECT_EQ(EditBackgroundOnScreen(edit), RGB(255, 170, 170)) << "not on the refused background";
+
+  // The balloon does not stay above another program, and is back with the dialog.
+  ASSERT_TRUE(BringToFront(other.Get()));
+  for (int i = 0; i < kWaitRounds && FindProcessWindow(Dialog->ProcessId(), L"0d=5x: not a size"); ++i) Sleep(10);
+  EXPECT_EQ(FindProcessWindow(Dialog->ProcessId(), L"0d=5x: not a size"), nullptr) << "the balloon shows over another program";
+  ASSERT_TRUE(BringToFront(Dialog->Form()));
+  EXPECT_NE(WaitForTip(Dialog->ProcessId(), L"0d=5x: not a size"), nullptr) << "the balloon did not come back";
+  EXPECT_EQ(Dialog->Out(), L"x=5 0d=5x");
+}
+
+// Escape in the "Out parameters" edit first puts the current string back (what was typed, a
+// refused string and its balloon); only the next Escape closes the dialog.
+TEST_F(CompressDialogProgram, EscapeInTheOutParametersPutsTheStringBackBeforeItCloses) {
+  HWND edit = Dialog->OutEdit();
+  ASSERT_NO_FATAL_FAILURE(TypeIntoOutParameters(*Dialog, L"x=9"));
+  Dialog->Press(VK_ESCAPE);
+  EXPECT_TRUE(Dialog->WaitForOut(kNormal)) << Utf8(Dialog->Out());
+  ASSERT_TRUE(Dialog->Running()) << "the first Escape closed the dialog";
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Normal");
+
+  TypeInto(edit, L"x=5 0d=5x");
+  SendMessageW(edit, WM_CHAR, L'\r', 0);
+  ASSERT_NE(WaitForTip(Dialog->ProcessId(), L"0d=5x: not a size"), nullptr) << "no balloon tip with the error";
+  Dialog->Press(VK_ESCAPE);
+  EXPECT_TRUE(Dialog->WaitForOut(kNormal)) << Utf8(Dialog->Out());
+  ASSERT_TRUE(Dialog->Running()) << "Escape on a refused string closed the dialog";
+  EXPECT_EQ(FindProcessWindow(Dialog->ProcessId(), L"0d=5x: not a size", L"tooltips_class32"), nullptr);
+
+  Dialog->Press(VK_ESCAPE);
+  DWORD exit = 1;
+  ASSERT_TRUE(Dialog->WaitForExit(exit)) << "the second Escape did not close the dialog";
+  EXPECT_EQ(exit, 0u);
+}
+
+// A list opened from the keyboard, moved in with the arrow keys and left with Escape changes
+// nothing; Enter takes the entry shown.
+TEST_F(CompressDialogProgram, AListOpenedAndLeftWithEscapeChangesNothing) {
+  HWND level = Dialog->Control(L"Compression level");
+  HWND focus = nullptr;
+  ASSERT_TRUE(Dialog->WaitForFocus(Dialog->Control(L"Format")));
+  for (int tabs = 0; tabs < 10 && focus != level; ++tabs) {
+    focus = Dialog->Focus();
+    Dialog->Press(VK_TAB);
+    for (int i = 0; i < kWaitRounds && Dialog->Focus() == focus; ++i) Sleep(10);
+    focus = Dialog->Focus();
+  }
+  ASSERT_EQ(focus, level) << "Tab did not reach the level";
+  const auto dropped = [&] { return SendMessageW(level, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+
+  Dialog->Press(VK_F4);
+  for (int i = 0; i < kWaitRounds && !dropped(); ++i) Sleep(10);
+  ASSERT_TRUE(dropped()) << "F4 did not open the list";
+  Dialog->Press(VK_DOWN);
+  Dialog->Press(VK_ESCAPE);
+  for (int i = 0; i < kWaitRounds && dropped(); ++i) Sleep(10);
+  ASSERT_FALSE(dropped()) << "Escape did not close the list";
+  Sleep(300);  // what the list reports on closing is done
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Normal");
+  EXPECT_EQ(Dialog->Out(), kNormal);
+  ASSERT_TRUE(Dialog->Running()) << "Escape in the open list closed the dialog";
+
+  Dialog->Press(VK_F4);
+  for (int i = 0; i < kWaitRounds && !dropped(); ++i) Sleep(10);
+  ASSERT_TRUE(dropped()) << "F4 did not open the list";
+  Dialog->Press(VK_DOWN);
+  Dialog->Press(VK_DOWN);
+  Dialog->Press(VK_RETURN);
+  EXPECT_TRUE(Dialog->WaitForOut(kUltra)) << Utf8(Dialog->Out());
+  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
+  EXPECT_FALSE(dropped());
 }
 
 TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsWrong) {
@@ -341,22 +492,13 @@ TEST_F(CompressDialogProgram, OutParametersTakeAStringOnEnterAndRefuseOneThatIsW
   EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");
   EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
 
-  // Leaving the edit puts the current string back and takes the tip away.
-  SendMessageW(edit, WM_KILLFOCUS, 0, 0);
-  EXPECT_EQ(Dialog->Out(), ppmd);
-  EXPECT_EQ(FindProcessWindow(Dialog->ProcessId(), L"0d=5x: not a size", L"tooltips_class32"), nullptr);
-
-  // So does leaving it after typing without Enter.
-  TypeInto(edit, L"x=1");
-  SendMessageW(edit, WM_KILLFOCUS, 0, 0);
-  EXPECT_EQ(Dialog->Out(), ppmd);
-  EXPECT_EQ(Dialog->Selected(L"Compression level"), L"Ultra");
-
-  // Enter on the string as shown changes nothing, not even the method, which a stored archive's
-  // string does not name.
+  // A change in the controls shows the new state's string and takes the tip away. Enter on the
+  // string as shown changes nothing, not even the method, which a stored archive's string does
+  // not name.
   Dialog->Pick(L"Compression level", L"Store");
   const std::wstring stored = L"x=0 qs=on";
   EXPECT_EQ(Dialog->Out(), stored);
+  EXPECT_EQ(FindProcessWindow(Dialog->ProcessId(), L"0d=5x: not a size", L"tooltips_class32"), nullptr);
   SendMessageW(edit, WM_CHAR, L'\r', 0);
   EXPECT_EQ(Dialog->Out(), stored);
   EXPECT_EQ(Dialog->Selected(L"Compression method"), L"PPMd");

@@ -15,6 +15,7 @@
 #include "ShellTestSupport.h"
 #include "moxAccessible.h"
 #include "moxFormats.h"
+#include "moxScope.h"
 #include "moxSystem.h"
 
 #include <oleacc.h>
@@ -130,6 +131,23 @@ TmoxRef<TestSet> MakeTree(TParam *&number) {
   return set;
 }
 
+// One number parameter for each text control, at 1 of at most 5: "Plain" (an edit, a), "History"
+// (a history edit, b) and "List" (an editable list, c).
+TmoxRef<TestSet> MakeTextControls() {
+  auto set = CreateParameterSet<TestSet>();
+  auto *plain = CreateParameter<TParam>(*set, 1, L"Plain", L"a", VT_UI4, On | CPF_PLAIN_EDIT);
+  auto *history = CreateParameter<TParam>(*set, 2, L"History", L"b", VT_UI4, On);
+  auto *list = CreateParameter<TAliasParam>(*set, 3, L"List", L"c", VT_UI4, On);
+  list->AddAliasNumber(1);
+  for (TParam *p : {plain, history}) {
+    p->SetValueUI4(1);
+    p->SetMaximum(5);
+  }
+  list->SetValueUI4(1);
+  list->SetMaximum(5);
+  return set;
+}
+
 class DialogWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -155,6 +173,16 @@ protected:
     return nullptr;
   }
   std::wstring Out() { return Form->GetOutEdit()->GetText(); }
+  // The field typed into of each control MakeTextControls gives.
+  struct TTextField {
+    const wchar_t *Caption;
+    HWND Edit;
+  };
+  std::vector<TTextField> TextFields() {
+    return {{L"Plain", Control(L"Plain")->GetHandle()},
+            {L"History", InnerEdit(Control(L"History"))},
+            {L"List", InnerEdit(Control(L"List"))}};
+  }
   // What the system does when the user picks row INDEX of a list.
   void Pick(TmoxWinControl *Combo, int Index) {
     SendMessageW(Combo->GetHandle(), CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
@@ -363,27 +391,11 @@ TEST_F(DialogWindowTest, TypingIntoAnEditableListKeepsTheTextAndTheCaret) {
 }
 
 TEST_F(DialogWindowTest, ARefusedValueShowsInEveryTextControlAndPastedWordsAreRefused) {
-  auto set = CreateParameterSet<TestSet>();
-  auto *plain = CreateParameter<TParam>(*set, 1, L"Plain", L"a", VT_UI4, On | CPF_PLAIN_EDIT);
-  auto *history = CreateParameter<TParam>(*set, 2, L"History", L"b", VT_UI4, On);
-  auto *list = CreateParameter<TAliasParam>(*set, 3, L"List", L"c", VT_UI4, On);
-  list->AddAliasNumber(1);
-  for (TParam *p : {plain, history}) {
-    p->SetValueUI4(1);
-    p->SetMaximum(5);
-  }
-  list->SetValueUI4(1);
-  list->SetMaximum(5);
+  auto set = MakeTextControls();
   Open(TmoxParameterSetPtr(set->Interface()));
   const COLORREF refused = ColorToRGB(clRefusedValue);
 
-  struct TCase {
-    const wchar_t *Caption;
-    HWND Edit;
-  } cases[] = {{L"Plain", Control(L"Plain")->GetHandle()},
-               {L"History", InnerEdit(Control(L"History"))},
-               {L"List", InnerEdit(Control(L"List"))}};
-  for (const TCase &c : cases) {
+  for (const TTextField &c : TextFields()) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.Caption)));
     ASSERT_NE(c.Edit, nullptr);
     EXPECT_EQ(EditBackground(c.Edit), GetSysColor(COLOR_WINDOW));
@@ -412,6 +424,117 @@ TEST_F(DialogWindowTest, ARefusedValueShowsInEveryTextControlAndPastedWordsAreRe
               std::wstring::npos)
         << testing::PrintToString(Out());
   }
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The text controls and what they show of a refused text: the focus going to another window (a
+// message box, another program) leaves it as typed; going to another control of the dialog shows
+// the stored value, as the control commits what was typed.
+TEST_F(DialogWindowTest, LeavingTheWindowKeepsTypedTextAndLeavingForAControlCommitsIt) {
+  auto set = MakeTextControls();
+  Open(TmoxParameterSetPtr(set->Interface()));
+  // A window of the program's own that is not the dialog, as a message box it owns.
+  HWND other = CreateWindowExW(0, L"STATIC", L"Message", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100,
+                               Form->GetHandle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  TmoxScopeExit destroyOther([other] { DestroyWindow(other); });
+  const COLORREF refused = ColorToRGB(clRefusedValue);
+
+  for (const TTextField &c : TextFields()) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.Caption)));
+    ASSERT_NE(c.Edit, nullptr);
+    SetFocus(c.Edit);
+    SendMessageW(c.Edit, EM_SETSEL, 0, -1);
+    Type(c.Edit, L"9");  // above the maximum
+    ASSERT_EQ(EditBackground(c.Edit), refused);
+
+    SetFocus(other);
+    Application().ProcessMessages();
+    ASSERT_EQ(GetFocus(), other);
+    EXPECT_EQ(Control(c.Caption)->GetCaption(), L"9");
+    EXPECT_EQ(EditBackground(c.Edit), refused);
+    SetFocus(c.Edit);
+    Application().ProcessMessages();
+    EXPECT_EQ(Control(c.Caption)->GetCaption(), L"9");
+
+    SetFocus(Form->GetResetButton()->GetHandle());
+    Application().ProcessMessages();
+    EXPECT_EQ(Control(c.Caption)->GetCaption(), L"1");
+    EXPECT_EQ(EditBackground(c.Edit), GetSysColor(COLOR_WINDOW));
+  }
+  EXPECT_EQ(Out(), L"a=1 b=1 c=1");
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A list opened and moved in with the arrow keys: Escape puts the entry shown back and commits
+// nothing, Enter takes the entry; for fixed and editable lists.
+TEST_F(DialogWindowTest, AListLeftWithEscapeChangesNothingAndEnterTakesTheEntry) {
+  TParam *number = nullptr;
+  auto tree = MakeTree(number);
+  Open(TmoxParameterSetPtr(tree->Interface()));
+  struct TCase {
+    const wchar_t *Caption;
+    const wchar_t *Shown, *Taken;  // the entry shown at first, and the one after Down
+    const wchar_t *Committed;       // a part of the string once the entry is taken
+  } cases[] = {{L"Level", L"Fast", L"Ultra", L"x=9 "}, {L"Dictionary", L"1048576", L"1536", L" d=1536 "}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.Caption)));
+    auto *combo = static_cast<TmoxComboBox *>(Control(c.Caption));
+    HWND wnd = combo->GetHandle();
+    const auto shown = [&] {
+      return combo->GetStyle() == TmoxComboStyle::DropDownList ? combo->GetItem(combo->GetItemIndex()) : combo->GetText();
+    };
+    SetFocus(combo->GetStyle() == TmoxComboStyle::DropDownList ? wnd : InnerEdit(combo));
+    const std::wstring before = Out();
+    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+      SendMessageW(wnd, CB_SHOWDROPDOWN, TRUE, 0);
+      ASSERT_TRUE(combo->GetDroppedDown());
+      SendMessageW(wnd, WM_KEYDOWN, VK_DOWN, 0);
+      Application().ProcessMessages();
+      EXPECT_EQ(shown(), c.Taken) << "Down did not move in the open list";
+      SendMessageW(wnd, WM_KEYDOWN, key, 0);
+      Application().ProcessMessages();
+      EXPECT_FALSE(combo->GetDroppedDown());
+      if (key == VK_ESCAPE) {
+        EXPECT_EQ(shown(), c.Shown);
+        EXPECT_EQ(Out(), before);
+      } else {
+        EXPECT_EQ(shown(), c.Taken);
+        EXPECT_NE(Out().find(c.Committed), std::wstring::npos) << testing::PrintToString(Out());
+      }
+    }
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A number field beeps when its text turns from accepted to refused, not at every key after.
+TEST_F(DialogWindowTest, ANumberFieldBeepsOnceWhenItsTextTurnsRefused) {
+  TParam *number = nullptr;
+  auto tree = MakeTree(number);
+  Open(TmoxParameterSetPtr(tree->Interface()));
+  int beeps = 0;
+  SetRefusedValueBeepListener([&beeps] { ++beeps; });
+  TmoxScopeExit silence([] { SetRefusedValueBeepListener(nullptr); });
+  HWND passes = Control(L"Passes")->GetHandle();  // at most 100
+  SetFocus(passes);
+  SendMessageW(passes, EM_SETSEL, 0, -1);
+
+  Type(passes, L"500");
+  EXPECT_EQ(beeps, 1) << "500 is refused";
+  Type(passes, L"0");
+  EXPECT_EQ(beeps, 1) << "5000 is refused still";
+  Type(passes, L"\b\b");
+  Type(passes, L"0");
+  EXPECT_EQ(beeps, 2) << "50 was taken, 500 is refused again";
+  Type(passes, L"\b");
+
+  CopyToClipboard(L"12ab");
+  SendMessageW(passes, EM_SETSEL, 0, -1);
+  Type(passes, L"\x16");
+  EXPECT_EQ(beeps, 3) << "text that is no number";
+  Type(passes, L"3\b\b");
+  EXPECT_EQ(Control(L"Passes")->GetCaption(), L"12a");
+  EXPECT_EQ(beeps, 3) << "no number still";
   EXPECT_TRUE(Errors.empty());
 }
 
