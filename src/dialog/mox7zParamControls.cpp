@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "moxForms.h"
 #include "moxMnemonic.h"
 #include "moxScope.h"
 
@@ -124,8 +125,13 @@ void Tmox7zParamComboBox::LoadFromParameter() {
     return;
   }
   BeginUpdate();
-  TmoxScopeExit endUpdate([this]() noexcept { EndUpdate(); });
+  // The list is drawn again however loading ends; a failure of that while unwinding goes to the
+  // error display.
+  auto endUpdate = [this] { EndUpdate(); };
+  TmoxScopeExit failed([&endUpdate] { FinishWhileUnwinding(endUpdate); });
   LoadItems();
+  failed.Release();
+  endUpdate();
 }
 
 void Tmox7zParamComboBox::LoadItems() {
