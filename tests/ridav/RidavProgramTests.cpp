@@ -55,8 +55,11 @@ RunResult Ridav(const TFixtureFolder &folder, const std::vector<std::string> &ar
   command = "\"" + command + "\"";  // the shell strips one pair of quotes around the whole line
 #endif
   RunResult r;
-  const int status = std::system(command.c_str());
+  int status = std::system(command.c_str());
 #if defined(_WIN32)
+  // -1: the shell could not be started at all (wine, on a busy machine, now and then), which says
+  // nothing of ridav; once more then.
+  if (status == -1) status = std::system(command.c_str());
   r.Exit = status;
 #else
   r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
