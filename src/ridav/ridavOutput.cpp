@@ -61,7 +61,7 @@ void ParameterLines(const TridavParameter &p, std::string &out) {
 }
 
 // A figure of memory as sizes are shown ("190 MB"), "unknown" where there is none.
-std::string MemoryText(const std::optional<UINT64> &bytes) { return bytes ? U8(FormatByteSize(*bytes)) : "unknown"; }
+std::string MemoryText(const std::optional<UINT64> &bytes) { return bytes ? U8(FormatMemorySize(*bytes)) : "unknown"; }
 
 json MemoryJson(const std::optional<UINT64> &bytes) { return bytes ? json(*bytes) : json(nullptr); }
 
