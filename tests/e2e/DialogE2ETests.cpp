@@ -4,6 +4,8 @@
 // "Out parameters" text read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <cstdio>
@@ -31,10 +33,11 @@ std::string Utf8(const std::wstring &Text) {
   return out;
 }
 
-std::wstring Processors() {
+// The threads a level chooses: the machine's processors, at most 8.
+std::wstring LevelThreads() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
-  return std::to_wstring(info.dwNumberOfProcessors);
+  return std::to_wstring(std::min<DWORD>(info.dwNumberOfProcessors, 8));
 }
 
 // The screen resolution this process sees (the same prefix gives the program the same one).
@@ -218,8 +221,8 @@ protected:
   std::unique_ptr<TRunningDialog> Dialog;
 };
 
-const std::wstring kNormal = L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + Processors() + L" qs=on";
-const std::wstring kUltra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + Processors() + L" qs=on";
+const std::wstring kNormal = L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + LevelThreads() + L" qs=on";
+const std::wstring kUltra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + LevelThreads() + L" qs=on";
 
 TEST_F(CompressDialogProgram, LevelTypingAndResetChangeTheStringAndClosingEndsTheProgram) {
   EXPECT_EQ(Dialog->Out(), kNormal);
