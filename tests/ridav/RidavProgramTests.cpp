@@ -378,8 +378,8 @@ TEST(RidavProgram, LangShowsTranslatedCaptionsAndTheDefaultStaysEnglish) {
   ASSERT_EQ(json.Exit, 0) << json.Err;
   const auto tree = nlohmann::json::parse(json.Out);
   EXPECT_EQ(tree["groups"][0]["caption"], "Сжатие");
-  EXPECT_EQ(tree["groups"][0]["parameters"][1]["caption"], "Уровень сжатия");
-  EXPECT_EQ(tree["groups"][0]["parameters"][1]["key"], "x");
+  EXPECT_EQ(tree["groups"][0]["parameters"][1]["caption"], "Метод сжатия");
+  EXPECT_EQ(tree["groups"][0]["parameters"][1]["key"], "0");
 
   // A refusal of the string input says why in the language chosen.
   const RunResult refused = Ridav(folder, {"--lang", "ru", "string", "--from", "0d=5x"});
