@@ -62,7 +62,7 @@ void ParameterLines(const TridavParameter &p, std::string &out) {
 }
 
 // A figure of memory as sizes are shown ("190 MB"), "unknown" where there is none.
-std::string MemoryText(const std::optional<UINT64> &bytes) { return U8(bytes ? FormatByteSize(*bytes) : FixedText(L"unknown")); }
+std::string MemoryText(const std::optional<UINT64> &bytes) { return U8(bytes ? FormatMemorySize(*bytes) : FixedText(L"unknown")); }
 
 json MemoryJson(const std::optional<UINT64> &bytes) { return bytes ? json(*bytes) : json(nullptr); }
 

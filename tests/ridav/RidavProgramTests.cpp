@@ -316,9 +316,17 @@ TEST(RidavProgram, ShowEndsWithTheMemoryTheStringTakes) {
   const RunResult text = Ridav(folder, {"show"});
   ASSERT_EQ(text.Exit, 0) << text.Err;
   const std::string tail = "Out parameters\n  " + DefaultString() + "\nMemory for compressing: " +
-                           WideToUtf8(FormatByteSize(*memory.Compress)) + "\nMemory for decompressing: " +
-                           WideToUtf8(FormatByteSize(*memory.Decompress)) + "\n";
+                           WideToUtf8(FormatMemorySize(*memory.Compress)) + "\nMemory for decompressing: " +
+                           WideToUtf8(FormatMemorySize(*memory.Decompress)) + "\n";
   EXPECT_TRUE(text.Out.ends_with(tail)) << text.Out.substr(text.Out.rfind("Out parameters"));
+  // Figures of gigabytes read as the dialog shows them ("9.9 GB"), not as a count of megabytes.
+  const RunResult large = Ridav(folder, {"show", "--set", "Compression level=Ultra", "--set", "Dictionary size=1536 MB",
+                                         "--set", "Threads=1"});
+  ASSERT_EQ(large.Exit, 0) << large.Err;
+  const std::size_t line = large.Out.find("Memory for compressing: ");
+  ASSERT_NE(line, std::string::npos) << large.Out;
+  const std::string figure = large.Out.substr(line + 24, large.Out.find('\n', line) - line - 24);
+  EXPECT_TRUE(figure.ends_with(" GB") && figure.size() <= 7) << figure;
 
   const RunResult json = Ridav(folder, {"show", "--json"});
   ASSERT_EQ(json.Exit, 0) << json.Err;

@@ -710,6 +710,10 @@ TEST_F(DialogWindowTest, MemoryLinesFollowTheSettingsAndSayWhenTheMachineHasTooL
   EXPECT_NE(compressing().find(L", more than this computer has (64 MB)"), std::wstring::npos) << testing::PrintToString(compressing());
   EXPECT_EQ(Form->GetMemoryValue(0)->GetColor(), clRefusedValue);
   EXPECT_EQ(Out().substr(0, 4), L"x=9 ");
+  // Saved to be looked at at every DPI: the warning fits its line and reads on its background.
+  const TmoxShellUI &ui = Form->ShellUI();
+  EXPECT_TRUE(moxShellTests::CaptureWindow(Form->GetHandle(), false)
+                  .SaveBmp(moxShellTests::ProgramFolder() + L"\\dialog-memory-warning-" + std::to_wstring(ui.DpiX) + L"dpi.bmp"));
   pick(L"Compression level", L"Fastest");
   EXPECT_EQ(compressing().find(L"more than"), std::wstring::npos) << testing::PrintToString(compressing());
   EXPECT_NE(Form->GetMemoryValue(0)->GetColor(), clRefusedValue);
