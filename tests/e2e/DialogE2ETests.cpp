@@ -332,6 +332,10 @@ wchar_t AccessKeyOf(const std::wstring &Caption) {
 // check box the check box (which it also switches, as a click does); in the language the program
 // runs in (the run with LANG=ru_RU.UTF-8 has Russian letters).
 TEST_F(CompressDialogProgram, AltAndTheUnderlinedLetterReachesEveryParameterControl) {
+  // The run that asks for Russian must get it, or it would only repeat the English run.
+  if (std::getenv("MOX_E2E_EXPECT_RUSSIAN")) {
+    ASSERT_TRUE(RussianInterface()) << "wine did not take LANG=ru_RU.UTF-8";
+  }
   HWND form = Dialog->Form();
   ASSERT_TRUE(Dialog->WaitForFocus(Dialog->Control(Shown(L"Format", L"Формат"))));
   int reached = 0;
