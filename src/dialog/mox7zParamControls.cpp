@@ -138,11 +138,7 @@ void Tmox7zParamComboBox::LoadFromParameter() {
   BeginUpdate();
   // The list is drawn again however loading ends; a failure of that while unwinding goes to the
   // error display.
-  auto endUpdate = [this] { EndUpdate(); };
-  TmoxScopeExit failed([&endUpdate] { FinishWhileUnwinding(endUpdate); });
-  LoadItems();
-  failed.Release();
-  endUpdate();
+  RunThenFinish([this] { LoadItems(); }, [this] { EndUpdate(); });
 }
 
 void Tmox7zParamComboBox::LoadItems() {

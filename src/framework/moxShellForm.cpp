@@ -529,10 +529,7 @@ void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
   };
   // A step that fails ends the pass all the same: the windows move and a DPI change that arrived
   // meanwhile is applied.
-  TmoxScopeExit failed([&endPass] { FinishWhileUnwinding(endPass); });
-  Step();
-  failed.Release();
-  endPass();
+  RunThenFinish(Step, endPass);
 }
 
 void TmoxShellBaseUIForm::ApplyUI() {
@@ -752,13 +749,13 @@ void TmoxShellUIForm::EndBoundsBatch() {
     if (!InLayoutPass()) ProcessPendingDpiChanges();
   };
   // A move that fails ends the batch all the same, with its minimum size and waiting DPI changes.
-  TmoxScopeExit failed([&endBatch] { FinishWhileUnwinding(endBatch); });
-  if (FBoundsUpdateCount == 1) {
-    const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
-    TmoxShellBaseUIForm::SetBounds(left, top, width, height);
-  }
-  failed.Release();
-  endBatch();
+  RunThenFinish(
+      [this] {
+        if (FBoundsUpdateCount != 1) return;
+        const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
+        TmoxShellBaseUIForm::SetBounds(left, top, width, height);
+      },
+      endBatch);
 }
 
 template <class TWork>
@@ -766,11 +763,7 @@ void TmoxShellUIForm::RunInBoundsBatch(TWork Work) {
   BeginBoundsBatch();
   // A failed step still ends its batch: the window takes the bounds recorded so far, its minimum
   // size, and the DPI changes that waited.
-  auto end = [this] { EndBoundsBatch(); };
-  TmoxScopeExit failed([&end] { FinishWhileUnwinding(end); });
-  Work();
-  failed.Release();
-  end();
+  RunThenFinish(Work, [this] { EndBoundsBatch(); });
 }
 
 void TmoxShellUIForm::LayoutPassEnded() {

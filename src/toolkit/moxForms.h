@@ -198,6 +198,16 @@ void FinishWhileUnwinding(TFinish &Finish) noexcept {
   }
 }
 
+// Runs Work, then Finish, which ends what Work began (a layout pass, a batch, a list's update):
+// Finish runs also when Work fails, and Work's exception goes on.
+template <class TWork, class TFinish>
+void RunThenFinish(TWork &&Work, TFinish &&Finish) {
+  TmoxScopeExit failed([&Finish] { FinishWhileUnwinding(Finish); });
+  Work();
+  failed.Release();
+  Finish();
+}
+
 // Constructs a form that is not kept by the application, running AfterConstruction after the
 // constructor; the caller owns it.
 template <class TForm, class... TArgs>

@@ -4,9 +4,10 @@
 // "Out parameters" text read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -32,8 +33,8 @@ std::string Utf8(const std::wstring &Text) {
   return out;
 }
 
-// The thread count the dialog chooses: the machine's processors, at most 8 (LZMA2's list ends there).
-std::wstring Processors() {
+// The threads a level chooses: the machine's processors, at most 8.
+std::wstring LevelThreads() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   return std::to_wstring(std::min<DWORD>(info.dwNumberOfProcessors, 8));
@@ -234,8 +235,8 @@ protected:
   std::unique_ptr<TRunningDialog> Dialog;
 };
 
-const std::wstring kNormal = L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + Processors() + L" qs=on";
-const std::wstring kUltra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + Processors() + L" qs=on";
+const std::wstring kNormal = L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + LevelThreads() + L" qs=on";
+const std::wstring kUltra = L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=" + LevelThreads() + L" qs=on";
 
 TEST_F(CompressDialogProgram, LevelTypingAndResetChangeTheStringAndClosingEndsTheProgram) {
   EXPECT_EQ(Dialog->Out(), kNormal);
