@@ -6,6 +6,8 @@
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
 #include "moxFormats.h"
+#include "moxMnemonic.h"
+#include "moxShellFixedTexts.h"
 #include "moxSystem.h"
 
 TDovorEdiForm *DovorEdiForm = nullptr;
@@ -41,7 +43,7 @@ class TmoxLineValue : public TmoxLabel {
 };
 
 // A memory figure as the line shows it.
-std::wstring MemoryText(const std::optional<UINT64> &Bytes) { return Bytes ? FormatMemorySize(*Bytes) : L"unknown"; }
+std::wstring MemoryText(const std::optional<UINT64> &Bytes) { return Bytes ? FormatMemorySize(*Bytes) : FixedText(L"unknown"); }
 
 }  // namespace
 
@@ -67,7 +69,7 @@ TDovorEdiForm::~TDovorEdiForm() {
 void TDovorEdiForm::LoadFormResource() {
   SetBounds(0, 0, GetWidth(), GetHeight());
   SetBorderStyle(TmoxBorderStyle::Dialog);
-  SetCaption(L"Compress dialog");
+  SetCaption(FixedText(L"Compress dialog"));
   SetClientWidth(564);
   SetClientHeight(299);
   SetColor(clWindow);
@@ -84,21 +86,22 @@ void TDovorEdiForm::CreateFixedControls() {
     FMemoryLabels[i] = new TmoxLabel(this);
     FMemoryLabels[i]->SetParent(this);
     FMemoryLabels[i]->SetShowAccelChar(false);
-    FMemoryLabels[i]->SetCaption(kMemoryCaptions[i]);
+    FMemoryLabels[i]->SetCaption(FixedText(kMemoryCaptions[i]));
     FMemoryValues[i] = new TmoxLineValue(this, *FMemoryLabels[i]);
     FMemoryValues[i]->SetParent(this);
     FMemoryValues[i]->SetShowAccelChar(false);
   }
-  // The bottom row is a group of its own; Alt+P reaches the edit and Alt+R the button.
+  // The bottom row is a group of its own; Alt+P reaches the edit and Alt+R the button (in
+  // English; each language's table chooses the keys).
   FOutLabel = new TmoxLabel(this);
   FOutLabel->SetParent(this);
   FOutLabel->SetGroupStart(true);
-  FOutLabel->SetCaption(L"Out &parameters");
+  FOutLabel->SetCaption(FixedTextWithKey(L"Out parameters"));
   FOutEdit = new Tmox7zOutParamsEdit(this, [this](const std::wstring &Text) { return ApplyOutParameters(Text); });
   FOutEdit->SetParent(this);
   FResetButton = new TmoxButton(this);
   FResetButton->SetParent(this);
-  FResetButton->SetCaption(L"&Reset");
+  FResetButton->SetCaption(FixedTextWithKey(L"Reset"));
   FResetButton->OnClick = [this] { ResetButtonClick(); };
 }
 
@@ -186,6 +189,26 @@ void TDovorEdiForm::UpdateControls() {
     QueryParamControl(FParamLabels[static_cast<size_t>(i)])->LoadFromParameter();
     QueryParamControl(FParamControls[static_cast<size_t>(i)])->LoadFromParameter();
   }
+  AssignDialogAccessKeys();
+}
+
+void TDovorEdiForm::AssignDialogAccessKeys() {
+  // The bottom row's keys come first: they are the same whatever the parameters are.
+  std::vector<std::wstring> sources{FixedTextWithKey(L"Out parameters"), FixedTextWithKey(L"Reset")};
+  for (int i = 0; i < ParamControlCount(); ++i) {
+    const auto *checkBox = dynamic_cast<Tmox7zParamCheckBox *>(FParamControls[static_cast<size_t>(i)]);
+    sources.push_back(checkBox ? checkBox->CaptionSource() : FParamLabels[static_cast<size_t>(i)]->CaptionSource());
+  }
+  const std::vector<std::wstring> assigned = AssignAccessKeys(sources);
+  if (FOutLabel->GetCaption() != assigned[0]) FOutLabel->SetCaption(assigned[0]);
+  if (FResetButton->GetCaption() != assigned[1]) FResetButton->SetCaption(assigned[1]);
+  for (int i = 0; i < ParamControlCount(); ++i) {
+    const std::wstring &caption = assigned[static_cast<size_t>(i) + 2];
+    if (auto *checkBox = dynamic_cast<Tmox7zParamCheckBox *>(FParamControls[static_cast<size_t>(i)]))
+      checkBox->AssignCaption(caption);
+    else
+      FParamLabels[static_cast<size_t>(i)]->AssignCaption(caption);
+  }
 }
 
 void TDovorEdiForm::UpdateOutParameters() {
@@ -199,8 +222,8 @@ void TDovorEdiForm::UpdateMemoryLines(const std::wstring &OutParameters) {
   const UINT64 physical = GetPhysicalMemory();
   const bool exceeded = usage.Compress && physical != 0 && *usage.Compress > physical;
   // Said in words, not by colour alone; nothing is blocked.
-  FMemoryValues[0]->SetCaption(exceeded ? MemoryText(usage.Compress) + L", more than this computer has (" +
-                                              FormatMemorySize(physical) + L")"
+  FMemoryValues[0]->SetCaption(exceeded ? FormatFixedText(L"%1, more than this computer has (%2)",
+                                                          {MemoryText(usage.Compress), FormatMemorySize(physical)})
                                         : MemoryText(usage.Compress));
   FMemoryValues[0]->SetColor(exceeded ? clRefusedValue : GetColor());
   FMemoryValues[1]->SetCaption(MemoryText(usage.Decompress));

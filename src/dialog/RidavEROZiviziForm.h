@@ -45,7 +45,8 @@ public:
 
   // Frees and rebuilds every group box, label and control.
   void CreateParamControls();
-  // Reloads every label and control from its parameter.
+  // Reloads every label and control from its parameter; captions get access keys unique in the
+  // dialog.
   void UpdateControls();
   // Rebuilds the encoder property string, and the memory lines from it; when that fails the edit
   // keeps its text.
@@ -69,6 +70,8 @@ private:
   TmoxWinControl *CreateParamControl(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
                                       const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label);
   TmoxLayoutRow LayoutRowOf(int Index);
+  // Every label of a parameter, every check box and the bottom row get keys unique among them.
+  void AssignDialogAccessKeys();
   void UpdateMemoryLines(const std::wstring &OutParameters);
 
   TmoxParameterSetPtr FParameterSet;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "moxShellFixedTexts.h"
 #include "moxShellMetrics.h"
 
 namespace {
@@ -15,10 +16,10 @@ int LabelTopForRow(const TmoxLayoutRow &Row) noexcept {
 
 }  // namespace
 
-const wchar_t *CategoryCaption(std::uint32_t Category) noexcept {
+std::wstring CategoryCaption(std::uint32_t Category) {
   static const wchar_t *const captions[] = {L"Compression", L"Store options", L"Encryption", L"SFX",
                                             L"Container options"};
-  return Category <= 4 ? captions[Category] : L"Other";
+  return FixedText(Category <= 4 ? captions[Category] : L"Other");
 }
 
 bool InCategoryGroup(std::uint32_t Category, int C) noexcept {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mox7zParameterAPI.h"
@@ -67,8 +68,8 @@ struct TmoxDialogLayout {
 };
 
 // The category's group box caption: "Compression", "Store options", "Encryption", "SFX",
-// "Container options", and "Other" for every number above 4.
-const wchar_t *CategoryCaption(std::uint32_t Category) noexcept;
+// "Container options", and "Other" for every number above 4; in the language of the fixed texts.
+std::wstring CategoryCaption(std::uint32_t Category);
 
 // Whether a parameter of the category belongs to the group of category C (-1: "Other").
 bool InCategoryGroup(std::uint32_t Category, int C) noexcept;

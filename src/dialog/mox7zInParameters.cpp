@@ -7,6 +7,7 @@
 #include "mox7zDllParameters.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
+#include "moxShellFixedTexts.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TmoxInResult ParseInParameters(std::wstring_view text, std::vector<TmoxInItem> &
     while (end < text.size() && !IsBlank(text[end])) ++end;
     TmoxInItem item;
     if (!ReadItem(text.substr(i, end - i), item))
-      return Failure(TmoxInCode::NoItem, item, L"not a setting (KEY=VALUE, or KEY for a switch that is on)");
+      return Failure(TmoxInCode::NoItem, item, FixedText(L"not a setting (KEY=VALUE, or KEY for a switch that is on)"));
     items.push_back(std::move(item));
     i = end;
   }
@@ -174,20 +175,20 @@ bool SameEntryValue(const PROPVARIANT &entry, const PROPVARIANT &typed) {
 
 // The value ITEM stands for in a parameter of TYPE, as the string or a user writes it.
 TmoxInResult ReadValue(const TmoxInItem &item, VARTYPE type, TmoxPropVariant &value) {
-  if (!item.HasValue && type != VT_BOOL) return Failure(TmoxInCode::Refused, item, L"needs a value (KEY=VALUE)");
+  if (!item.HasValue && type != VT_BOOL) return Failure(TmoxInCode::Refused, item, FixedText(L"needs a value (KEY=VALUE)"));
   switch (type) {
     case VT_BOOL: {
       bool on = true;
       if (item.HasValue && !ParseSwitchWord(item.Value, on))
-        return Failure(TmoxInCode::Refused, item, L"not a switch (on, off, +, -, true, false)");
+        return Failure(TmoxInCode::Refused, item, FixedText(L"not a switch (on, off, +, -, true, false)"));
       *value.Put() = PropBool(on);
       return {};
     }
     case VT_UI4:
     case VT_UI8: {
       std::uint64_t n = 0;
-      if (!ParseSizeText(item.Value, n)) return Failure(TmoxInCode::Refused, item, type == VT_UI8 ? L"not a size" : L"not a number");
-      if (type == VT_UI4 && n > 0xFFFFFFFFull) return Failure(TmoxInCode::Refused, item, L"does not fit: it takes 0 to 4294967295");
+      if (!ParseSizeText(item.Value, n)) return Failure(TmoxInCode::Refused, item, FixedText(type == VT_UI8 ? L"not a size" : L"not a number"));
+      if (type == VT_UI4 && n > 0xFFFFFFFFull) return Failure(TmoxInCode::Refused, item, FixedText(L"does not fit: it takes 0 to 4294967295"));
       *value.Put() = type == VT_UI4 ? PropUI4(static_cast<UINT32>(n)) : PropUI8(n);
       return {};
     }
@@ -195,7 +196,7 @@ TmoxInResult ReadValue(const TmoxInItem &item, VARTYPE type, TmoxPropVariant &va
       value = TextToValue(item.Value, VT_BSTR);
       return {};
     default:
-      return Failure(TmoxInCode::Refused, item, L"the dialog has no control for its type");
+      return Failure(TmoxInCode::Refused, item, FixedText(L"the dialog has no control for its type"));
   }
 }
 
@@ -210,7 +211,8 @@ TmoxInResult PickEntry(const TmoxInItem &item, const TmoxParameterPtr &p, const 
     value = std::move(copy);
     return {};
   }
-  return Failure(TmoxInCode::Refused, item, L"not one of the " + PluralOf(CaptionOf(p)) + L": " + EntryList(alias));
+  return Failure(TmoxInCode::Refused, item,
+                 FormatFixedText(L"not one of the %1: %3", {PluralOf(CaptionOf(p)), Quoted(CaptionOf(p)), EntryList(alias)}));
 }
 
 bool IsFixedList(const TmoxParameterPtr &p) { return (p.GetFlags() & (CPF_ALIAS_LIST | CPF_STRICT_ALIASES)) != 0; }
@@ -358,7 +360,7 @@ class TmoxInApplier {
       if (TmoxInResult r = ApplyLevel(item, level); !r.Ok()) return r;
     if (!methods.empty() && IsStoreOfACompressingMethod(level))
       return Failure(TmoxInCode::Refused, methods.back(),
-                     L"a method does not apply at level Store (7-Zip would compress with it at its lowest level)");
+                     FixedText(L"a method does not apply at level Store (7-Zip would compress with it at its lowest level)"));
     if (const TmoxParameterPtr threads = FindShown(FSet, CPID_THREADS); threads && Flagged(threads, CPF_ENABLED))
       FLevelThreads = ValueText(threads.GetValue());
     for (const TmoxInItem &item : rest)
@@ -407,7 +409,7 @@ class TmoxInApplier {
       const std::size_t end = properties.find(L':');
       TmoxInItem property, split;
       if (!ReadItem(properties.substr(0, end), property) || properties.substr(0, end).starts_with(L"-"))
-        return Failure(TmoxInCode::NoItem, item, L"not a method with its properties (METHOD:KEY=VALUE:...)");
+        return Failure(TmoxInCode::NoItem, item, FixedText(L"not a method with its properties (METHOD:KEY=VALUE:...)"));
       if (SplitJoinedValue(property, split)) property = split;
       if (numbered) property.Key = item.Key + property.Key;
       property.Text = item.Text.substr(0, item.Text.find(L':')) + L":" + property.Text;
@@ -471,12 +473,12 @@ class TmoxInApplier {
       if (FKnown.CaptionOfKey(L"0" + item.Key)) key = L"0" + item.Key;
     }
     if (visible.size() == 1) return ApplyTo(item, visible.front());
-    if (visible.size() > 1 || hidden.size() > 1) return Failure(TmoxInCode::UnknownKey, item, L"names several settings in " + FSetName);
+    if (visible.size() > 1 || hidden.size() > 1) return Failure(TmoxInCode::UnknownKey, item, FormatFixedText(L"names several settings in %1", {FSetName}));
     if (hidden.size() == 1) return ApplyToReport(item, hidden.front());
     if (TmoxInItem split; SplitJoinedValue(item, split)) return ApplyItem(split);
     if (const std::wstring *caption = FKnown.CaptionOfKey(key))
-      return Failure(TmoxInCode::Refused, item, Quoted(*caption) + L" does not apply now");
-    return Failure(TmoxInCode::UnknownKey, item, L"no such setting in " + FSetName);
+      return Failure(TmoxInCode::Refused, item, FormatFixedText(L"%1 does not apply now", {Quoted(*caption)}));
+    return Failure(TmoxInCode::UnknownKey, item, FormatFixedText(L"no such setting in %1", {FSetName}));
   }
 
   // A hidden parameter: its value goes to the parameter it reports while that applies. Threads
@@ -492,7 +494,7 @@ class TmoxInApplier {
     if (TmoxInResult r = ReadValue(given, report.GetVarType(), value); !r.Ok()) return r;
     const std::wstring now = ValueText(report.GetValue());
     if (threads || SameText(ValueText(*value), now)) return {};
-    return Failure(TmoxInCode::Refused, item, L"it reports what other settings decide, and writes " + now + L" now");
+    return Failure(TmoxInCode::Refused, item, FormatFixedText(L"it reports what other settings decide, and writes %1 now", {now}));
   }
 
   // 7-Zip's thread switch: "mt", "mt=on" (and +, true) is the count the level chooses, "mt=off" one.
@@ -513,9 +515,9 @@ class TmoxInApplier {
       if (value->vt == VT_BOOL && !value->boolVal && Enabler(p)) return {};
       SwitchOnEnabler(p);
     }
-    if (!Flagged(p, CPF_ENABLED)) return Failure(TmoxInCode::Refused, item, Quoted(CaptionOf(p)) + L" does not apply now");
+    if (!Flagged(p, CPF_ENABLED)) return Failure(TmoxInCode::Refused, item, FormatFixedText(L"%1 does not apply now", {Quoted(CaptionOf(p))}));
     const HRESULT hr = p.SetValue(*value);
-    if (FAILED(hr)) return Failure(TmoxInCode::Refused, item, Quoted(CaptionOf(p)) + L" refused it (" + HResultText(hr) + L")");
+    if (FAILED(hr)) return Failure(TmoxInCode::Refused, item, FormatFixedText(L"%1 refused it (%2)", {Quoted(CaptionOf(p)), HResultText(hr)}));
     return {};
   }
 

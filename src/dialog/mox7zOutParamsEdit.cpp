@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mox7zParamControls.h"
+#include "moxShellFixedTexts.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void Tmox7zOutParamsEdit::ShowError(const std::wstring &AMessage) {
   TTTOOLINFOW tool = EditTool(edit, FError.data());
   SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  SendMessageW(tip, TTM_SETTITLEW, TTI_ERROR, reinterpret_cast<LPARAM>(L"Not applied"));
+  SendMessageW(tip, TTM_SETTITLEW, TTI_ERROR, reinterpret_cast<LPARAM>(FixedText(L"Not applied").c_str()));
   RECT bounds{};
   GetWindowRect(edit, &bounds);
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, std::max<LONG>(bounds.right - bounds.left, 200));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "moxForms.h"
-#include "moxMnemonic.h"
 #include "moxScope.h"
 
 namespace {
@@ -17,9 +16,10 @@ auto RaiseFlag(bool &Flag) noexcept {
 
 bool IsEnabled(const TmoxParameterPtr &Parameter) { return (Parameter.GetFlags() & CPF_ENABLED) != 0; }
 
-std::wstring DisplayName(const TmoxParameterPtr &Parameter) {
+// The caption in the '&' grammar: a fixed caption with its key, a module's name escaped.
+std::wstring KeyedCaptionOf(const TmoxParameterPtr &Parameter) {
   const wchar_t *name = Parameter.GetDisplayName();
-  return CleanDisplayName(name ? name : L"");
+  return CaptionWithAccessKey(name ? name : L"");
 }
 
 // A reload sets only what changed: a new caption costs a message, a repaint and, for a label, a
@@ -65,16 +65,27 @@ int ParamControlWidth(const TmoxParameterPtr &Parameter, const TmoxShellUI &UI) 
   return UI.CharsToPixels(static_cast<int>(width == 0 ? 20 : std::min<UINT32>(width, 80)));
 }
 
+const std::wstring &Tmox7zKeyedCaption::Load(std::wstring Source) {
+  if (Source != FSource) {
+    FSource = std::move(Source);
+    FShown = FSource;
+  }
+  return FShown;
+}
+
 // --- Tmox7zParamLabel
 
 Tmox7zParamLabel::Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr AParameter)
-    : TmoxLabel(AOwner), FParameter(std::move(AParameter)) {
-  SetShowAccelChar(false);  // a module's '&' is a character of the name, not a mnemonic
-}
+    : TmoxLabel(AOwner), FParameter(std::move(AParameter)) {}
 
 void Tmox7zParamLabel::LoadFromParameter() {
-  SetCaptionIfChanged(*this, DisplayName(FParameter) + L":");
+  SetCaptionIfChanged(*this, FCaption.Load(KeyedCaptionOf(FParameter) + L":"));
   SetEnabled(IsEnabled(FParameter));
+}
+
+void Tmox7zParamLabel::AssignCaption(const std::wstring &Caption) {
+  FCaption.Assign(Caption);
+  SetCaptionIfChanged(*this, Caption);
 }
 
 // --- Tmox7zParamComboBox
@@ -256,7 +267,7 @@ Tmox7zParamCheckBox::Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr
 void Tmox7zParamCheckBox::LoadFromParameter() {
   const auto updating = RaiseFlag(FUpdating);
   // A check box takes '&' as a mnemonic mark; a module's name shows as written.
-  SetCaptionIfChanged(*this, EscapeMnemonics(DisplayName(FParameter)));
+  SetCaptionIfChanged(*this, FCaption.Load(KeyedCaptionOf(FParameter)));
   const bool enabled = IsEnabled(FParameter);
   SetEnabled(enabled);
   if (!enabled) {
@@ -268,6 +279,11 @@ void Tmox7zParamCheckBox::LoadFromParameter() {
 }
 
 void Tmox7zParamCheckBox::ApplyMetrics(TmoxShellUI &UI) { UI.AutoSizeCheckBox(this); }
+
+void Tmox7zParamCheckBox::AssignCaption(const std::wstring &Caption) {
+  FCaption.Assign(Caption);
+  SetCaptionIfChanged(*this, Caption);
+}
 
 void Tmox7zParamCheckBox::Click() {
   if (FUpdating) return;

@@ -52,16 +52,37 @@ Imox7zParamControl *QueryParamControl(TmoxWinControl *Control) noexcept;
 // none, at most 80).
 int ParamControlWidth(const TmoxParameterPtr &Parameter, const TmoxShellUI &UI);
 
-// The caption beside a control: the display name with its marks removed and a colon.
+// A caption whose access key the dialog assigns (AssignAccessKeys over all its captions): the
+// source the parameter asks for (a fixed caption with the key the language table gives it, or a
+// module's name escaped) and the caption the dialog made of it. A new source is shown as it is
+// until the dialog assigns again, and an unchanged one keeps its assigned key across reloads.
+class Tmox7zKeyedCaption {
+public:
+  // The caption to show for SOURCE.
+  const std::wstring &Load(std::wstring Source);
+  void Assign(std::wstring Caption) { FShown = std::move(Caption); }
+  const std::wstring &Source() const noexcept { return FSource; }
+  const std::wstring &Shown() const noexcept { return FShown; }
+
+private:
+  std::wstring FSource, FShown;
+};
+
+// The caption beside a control: the display name with its marks removed and a colon, with an
+// access key (Alt+key focuses the control after the label).
 class Tmox7zParamLabel : public TmoxLabel, public Imox7zParamControl {
 public:
   Tmox7zParamLabel(TmoxComponent *AOwner, TmoxParameterPtr AParameter);
   TmoxParameterPtr GetParameter() const override { return FParameter; }
   void LoadFromParameter() override;
   void ApplyMetrics(TmoxShellUI &) override {}
+  // The caption as the parameter asks for it, in the '&' grammar, and the one the dialog assigned.
+  const std::wstring &CaptionSource() const noexcept { return FCaption.Source(); }
+  void AssignCaption(const std::wstring &Caption);
 
 private:
   TmoxParameterPtr FParameter;
+  Tmox7zKeyedCaption FCaption;
 };
 
 // What the text controls share (edits, history edits and editable lists): typed text committed as
@@ -157,7 +178,7 @@ protected:
   void DoExit() override;
 };
 
-// A check box for a VT_BOOL parameter; it shows the caption itself.
+// A check box for a VT_BOOL parameter; it shows the caption itself, with an access key.
 class Tmox7zParamCheckBox : public TmoxCheckBox, public Imox7zParamControl {
 public:
   Tmox7zParamCheckBox(TmoxComponent *AOwner, TmoxParameterPtr AParameter, TmoxNotifyEvent AOnParametersChanged,
@@ -165,6 +186,8 @@ public:
   TmoxParameterPtr GetParameter() const override { return FParameter; }
   void LoadFromParameter() override;
   void ApplyMetrics(TmoxShellUI &UI) override;
+  const std::wstring &CaptionSource() const noexcept { return FCaption.Source(); }
+  void AssignCaption(const std::wstring &Caption);
 
 protected:
   void Click() override;
@@ -172,5 +195,6 @@ protected:
 private:
   TmoxParameterPtr FParameter;
   TmoxNotifyEvent FOnParametersChanged, FOnValueChanged;
+  Tmox7zKeyedCaption FCaption;
   bool FUpdating = false;
 };

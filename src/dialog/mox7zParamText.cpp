@@ -5,6 +5,8 @@
 #include <string>
 
 #include "moxLocale.h"
+#include "moxMnemonic.h"
+#include "moxShellFixedTexts.h"
 #include "moxShellStrings.h"
 
 namespace {
@@ -96,8 +98,13 @@ std::wstring CleanDisplayName(std::wstring_view name, const PROPVARIANT &value) 
     if (value.vt == VT_UI8) return FormatByteSize(value.uhVal.QuadPart);
     return std::wstring(name.substr(1));
   }
-  if (!name.empty() && name.front() == L'@') return std::wstring(name.substr(1));
+  if (!name.empty() && name.front() == L'@') return FixedText(name.substr(1));
   return std::wstring(name);
+}
+
+std::wstring CaptionWithAccessKey(std::wstring_view name) {
+  if (!name.empty() && name.front() == L'@') return FixedTextWithKey(name.substr(1));
+  return EscapeMnemonics(CleanDisplayName(name));
 }
 
 std::wstring FormatByteSize(std::uint64_t count) {

@@ -2,7 +2,7 @@
 //
 // Shared by the dialog's controls and by command-line tools:
 //
-//   CleanDisplayName(L"@Fast")                        // "Fast"
+//   CleanDisplayName(L"@Fast")                        // "Fast" ("Быстрый" in Russian)
 //   CleanDisplayName(L"#64MB", PropUI8(67108864))     // "64 MB": a '#' name shows its size value
 //   FormatByteSize(1536)                              // "1,536 bytes" (grouping of the user's locale)
 //   ValueText(PropUI4(5))                             // "5"
@@ -44,10 +44,15 @@ bool TextIsValueOf(std::wstring_view text, VARTYPE type) noexcept;
 // parameters take only the digits 0 to 9 besides.
 bool ParamKeyPasses(wchar_t key, VARTYPE type) noexcept;
 
-// The display text of a name: a leading '@' (a fixed caption) is removed; a leading '#' is
-// removed, and when the value is VT_UI4 or VT_UI8 the whole text becomes FormatByteSize of it.
+// The display text of a name: a leading '@' marks a fixed caption, shown without it in the
+// language of the fixed texts (FixedText); a leading '#' is removed, and when the value is
+// VT_UI4 or VT_UI8 the whole text becomes FormatByteSize of it. Any other name is a module's own
+// text and is shown as written.
 std::wstring CleanDisplayName(std::wstring_view name);
 std::wstring CleanDisplayName(std::wstring_view name, const PROPVARIANT &value);
+// The caption of a label or check box in the '&' grammar: a fixed caption with the access key the
+// table gives it (FixedTextWithKey), any other name escaped so that its '&' shows as written.
+std::wstring CaptionWithAccessKey(std::wstring_view name);
 
 // The count in the largest unit of 1024 that divides it (bytes, KB, MB, GB, TB, PB; EB takes
 // the rest), with the unit's size pattern and the user's digit grouping: 67108864 gives "64 MB",

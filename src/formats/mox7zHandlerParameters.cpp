@@ -213,7 +213,7 @@ Tmox7zNoCompressionMethod::Tmox7zNoCompressionMethod(Tmox7zParameterSet &ASet) :
   FID = CPID_COMPRESSION_METHOD;
   FDisplayName = L"@Compression method";
   FVarType = VT_BSTR;
-  AddAliasStr(L"None (store only)", L"None");
+  AddAliasStr(L"@None (store only)", L"None");
 }
 
 bool Tmox7zNoCompressionMethod::SetValue(const PROPVARIANT &Value) {

@@ -13,7 +13,7 @@
 TmoxFormat::TmoxFormat(TmoxFormats &AOwner) : Tmox7zParameterAlias(AOwner), FFormats(AOwner) {
   FID = CPID_FORMAT;
   FCategory = CPC_COMPRESSION;
-  FDisplayName = L"Format";
+  FDisplayName = L"@Format";
   FVarType = VT_BSTR;
 }
 

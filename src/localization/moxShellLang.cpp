@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "moxShellFixedTexts.h"
 #include "moxShellStrings.h"
 
 namespace {
@@ -40,8 +41,6 @@ constexpr LANGID kLangRussian = 0x19;
 constexpr LANGID kLangUkrainian = 0x22;
 constexpr LANGID kLangBelarusian = 0x23;
 
-
-
 }  // namespace
 
 TmoxShellBaseLangSource *TmoxShellBaseLangSource::Register(TmoxShellLangSourceList &list) {
@@ -67,6 +66,7 @@ TmoxShellLangSourceList &ShellLangSources() {
     ShellStringCache();
     static TmoxShellLangSourceList list;
     TmoxShellBaseLangSource::Register(list);
+    TmoxShellFixedTextSource::Register(list);
     return list;
   }();
   return sources;

@@ -2,7 +2,7 @@
 //
 // ShellLangSources() is created on first use with one TmoxShellBaseLangSource registered in it
 // (eleven English texts under the integer tags 0 to 10, with Russian texts for Russian,
-// Ukrainian and Belarusian tables):
+// Ukrainian and Belarusian tables), and then the fixed texts of moxShellFixedTexts:
 //
 //   std::wstring caption;
 //   ShellLangSources().GetCurrentLanguage()->TryGetValue(L"2", caption);   // "Warning"

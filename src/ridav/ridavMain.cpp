@@ -14,6 +14,7 @@
 #include "moxConsole.h"
 #include "moxFormats.h"
 #include "moxModule.h"
+#include "moxShellFixedTexts.h"
 #include "moxText.h"
 #include "ridavCheck.h"
 #include "ridavModules.h"
@@ -26,8 +27,11 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRefused = 3;
 
+constexpr LANGID kEnglish = 0x0409;
+constexpr LANGID kRussian = 0x0419;
+
 const char kUsage[] =
-    "usage: ridav [--modules DIR] COMMAND [OPTIONS]\n"
+    "usage: ridav [--modules DIR] [--lang en|ru|ui] COMMAND [OPTIONS]\n"
     "\n"
     "commands:\n"
     "  show [--set NAME=VALUE | --from STRING]... [--json]\n"
@@ -73,6 +77,7 @@ struct Options {
   std::wstring Command;
   std::vector<Step> Settings;
   bool Json = false;
+  LANGID Language = kEnglish;
 };
 
 std::string U8(const std::wstring &s) { return WideToUtf8(s); }
@@ -95,6 +100,12 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
       const auto eq = s.find(L'=');
       if (eq == std::wstring::npos || eq == 0) throw UsageError{"--set takes NAME=VALUE, not \"" + U8(s) + "\""};
       o.Settings.push_back({false, s.substr(0, eq), s.substr(eq + 1)});
+    } else if (a == L"--lang") {
+      const std::wstring &lang = next();
+      if (lang == L"en") o.Language = kEnglish;
+      else if (lang == L"ru") o.Language = kRussian;
+      else if (lang == L"ui") o.Language = GetUILanguage();
+      else throw UsageError{"--lang takes en, ru or ui, not \"" + U8(lang) + "\""};
     } else if (a == L"--from") {
       o.Settings.push_back({true, {}, next()});
     } else if (a == L"--help" || a == L"-h") {
@@ -207,8 +218,11 @@ int main(int argc, char **argv) {
   std::string output;
   try {
     const std::vector<std::wstring> args = CommandLineArguments(argc, argv);
+    // Scripts read English whatever the user's language, unless they ask for another.
+    SetTextLanguage(kEnglish);
     if (!args.empty() && args.front() == L"check") return RunCheckCommand({args.begin() + 1, args.end()});
     const Options options = ParseArguments(args);
+    SetTextLanguage(options.Language);
     SetModuleProblemHandler(HearModuleProblem);
     output = Run(options);
     PrintModuleProblems();

@@ -6,6 +6,7 @@
 
 #include "mox7zParamText.h"
 #include "mox7zUtils.h"
+#include "moxShellFixedTexts.h"
 #include "moxText.h"
 
 using json = nlohmann::ordered_json;
@@ -61,7 +62,7 @@ void ParameterLines(const TridavParameter &p, std::string &out) {
 }
 
 // A figure of memory as sizes are shown ("190 MB"), "unknown" where there is none.
-std::string MemoryText(const std::optional<UINT64> &bytes) { return bytes ? U8(FormatMemorySize(*bytes)) : "unknown"; }
+std::string MemoryText(const std::optional<UINT64> &bytes) { return U8(bytes ? FormatMemorySize(*bytes) : FixedText(L"unknown")); }
 
 json MemoryJson(const std::optional<UINT64> &bytes) { return bytes ? json(*bytes) : json(nullptr); }
 
@@ -83,9 +84,10 @@ std::string TreeText(const TridavTree &tree) {
     out += "Hidden (no control)\n";
     for (const auto &p : tree.Hidden) ParameterLines(p, out);
   }
-  out += "Out parameters\n  " + U8(tree.OutParameters) + "\n";
-  out += "Memory for compressing: " + MemoryText(tree.Memory.Compress) + "\n";
-  out += "Memory for decompressing: " + MemoryText(tree.Memory.Decompress) + "\n";
+  // The dialog's own texts, in the language chosen for them (English unless --lang says otherwise).
+  out += U8(FixedText(L"Out parameters")) + "\n  " + U8(tree.OutParameters) + "\n";
+  out += U8(FixedText(L"Memory for compressing:")) + " " + MemoryText(tree.Memory.Compress) + "\n";
+  out += U8(FixedText(L"Memory for decompressing:")) + " " + MemoryText(tree.Memory.Decompress) + "\n";
   return out;
 }
 

@@ -133,10 +133,10 @@ TEST(DialogLayout, ASimpleComboBoxPlacesItsLabelOnePixelHigher) {
 }
 
 TEST(DialogLayout, CategoriesAboveFourGoToOther) {
-  EXPECT_STREQ(CategoryCaption(0), L"Compression");
-  EXPECT_STREQ(CategoryCaption(4), L"Container options");
+  EXPECT_EQ(CategoryCaption(0), L"Compression");
+  EXPECT_EQ(CategoryCaption(4), L"Container options");
   for (std::uint32_t category : {5u, 7u, 4294967295u}) {
-    EXPECT_STREQ(CategoryCaption(category), L"Other");
+    EXPECT_EQ(CategoryCaption(category), L"Other");
     EXPECT_TRUE(InCategoryGroup(category, -1));
   }
   EXPECT_FALSE(InCategoryGroup(4, -1));

@@ -7,6 +7,7 @@
 #include "../localization/TestEnvironment.h"
 #include "mox7zParamText.h"
 #include "moxLocale.h"
+#include "moxShellFixedTexts.h"
 #include "moxText.h"
 
 namespace {
@@ -151,6 +152,32 @@ TEST(ParamTextNames, CleanDisplayName) {
   EXPECT_EQ(CleanDisplayName(L"#on", PropBstr(text.Get())), L"on");
   EXPECT_EQ(CleanDisplayName(L"#Solid", PropBool(true)), L"Solid");
   EXPECT_EQ(CleanDisplayName(L"@Ultra", PropUI8(1048576)), L"Ultra");  // '@' ignores the value
+}
+
+// A "@" caption is the system's word whoever writes it: a module's "@Ultra" reads as the built-in
+// one does. A caption without the mark is the module's own text and shows as written.
+TEST(ParamTextNames, FixedCaptionsAreTranslatedAndOthersShownAsWritten) {
+  const struct {
+    LANGID Language;
+    const wchar_t *Name, *Shown, *Keyed;
+  } cases[] = {
+      {0x0419, L"@Ultra", L"Ультра", L"Ультра"},
+      {0x0419, L"@Compression level", L"Уровень сжатия", L"&Уровень сжатия"},
+      {0x0422, L"@Dictionary size", L"Размер словаря", L"Размер с&ловаря"},
+      {0x0409, L"@Dictionary size", L"Dictionary size", L"&Dictionary size"},
+      {0x0419, L"Ultra", L"Ultra", L"Ultra"},                  // no mark: the module's own text
+      {0x0419, L"@Turbo", L"Turbo", L"Turbo"},                 // a fixed caption the table does not know
+      {0x0419, L"@R&D", L"R&D", L"R&&D"},                      // its '&' stays a character
+      {0x0419, L"Speed & size", L"Speed & size", L"Speed && size"},
+      {0x0419, L"#64MB", L"64MB", L"64MB"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Name));
+    SetTextLanguage(c.Language);
+    EXPECT_EQ(CleanDisplayName(c.Name), c.Shown);
+    EXPECT_EQ(CaptionWithAccessKey(c.Name), c.Keyed);
+  }
+  SetTextLanguage(0);
 }
 
 TEST_F(ParamText, CleanDisplayNameShowsSizeValuesOfHashNames) {

@@ -48,15 +48,22 @@ int ScreenDpi() {
   return dpi;
 }
 
+// Whether this process (and so the program it starts) runs under a Russian user-interface
+// language (wine takes it from LANG), where the dialog shows its Russian texts.
+bool RussianInterface() { return (GetThreadUILanguage() & 0x3FF) == 0x19; }
+
+// A fixed text of the dialog as it shows in the language the program runs in.
+std::wstring Shown(const wchar_t *English, const wchar_t *Russian) { return RussianInterface() ? Russian : English; }
+
 // The running program and its dialog.
 class TRunningDialog {
 public:
   TRunningDialog()
       : FFolder(L"e2e", {MOX_E2E_PROGRAM, MOX_E2E_HANDLER_MODULE, MOX_E2E_CODEC_MODULE}),
         FProcess(FFolder.File(PathFileName(MOX_E2E_PROGRAM)), FFolder.Path()) {
-    FForm = WaitForProcessWindow(FProcess.Id(), L"Compress dialog", kStartMs, L"TmoxForm");
+    FForm = WaitForProcessWindow(FProcess.Id(), Shown(L"Compress dialog", L"Диалог сжатия").c_str(), kStartMs, L"TmoxForm");
     if (!FForm) return;
-    FOut = ControlAfterLabel(FForm, L"Out parameters");
+    FOut = ControlAfterLabel(FForm, Shown(L"Out parameters", L"Выходные параметры"));
     // The window shows before its first message round; the string is there once it answers.
     for (int i = 0; i < 500 && FOut && WindowText(FOut).empty(); ++i) Sleep(10);
   }
@@ -156,6 +163,13 @@ public:
   bool WaitForOut(const std::wstring &Text) const {
     for (int i = 0; i < kWaitRounds; ++i) {
       if (Out() == Text) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  bool WaitForOutOtherThan(const std::wstring &Text) const {
+    for (int i = 0; i < kWaitRounds; ++i) {
+      if (Out() != Text) return true;
       Sleep(10);
     }
     return false;
@@ -303,6 +317,57 @@ TEST_F(CompressDialogProgram, KeyboardWorksAsInAWindowsDialog) {
   DWORD exit = 1;
   ASSERT_TRUE(Dialog->WaitForExit(exit)) << "Escape did not close the dialog";
   EXPECT_EQ(exit, 0u);
+}
+
+// The access key of a caption: the character after its single '&'.
+wchar_t AccessKeyOf(const std::wstring &Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != L'&') continue;
+    if (Caption[i + 1] != L'&') return Caption[i + 1];
+    ++i;
+  }
+  return 0;
+}
+
+// Alt with the underlined letter of every label reaches the control after it, and that of every
+// check box the check box (which it also switches, as a click does); in the language the program
+// runs in (the run with LANG=ru_RU.UTF-8 has Russian letters).
+TEST_F(CompressDialogProgram, AltAndTheUnderlinedLetterReachesEveryParameterControl) {
+  // The run that asks for Russian must get it, or it would only repeat the English run.
+  if (std::getenv("MOX_E2E_EXPECT_RUSSIAN")) {
+    ASSERT_TRUE(RussianInterface()) << "wine did not take LANG=ru_RU.UTF-8";
+  }
+  HWND form = Dialog->Form();
+  ASSERT_TRUE(Dialog->WaitForFocus(Dialog->Control(Shown(L"Format", L"Формат"))));
+  int reached = 0;
+  for (HWND box = GetWindow(form, GW_CHILD); box; box = GetWindow(box, GW_HWNDNEXT)) {
+    if (WindowClass(box) != L"TmoxShellGroupBox") continue;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const bool label = WindowClass(child) == L"Static";
+      const bool checkBox = WindowClass(child) == L"Button" && (GetWindowLongW(child, GWL_STYLE) & 0xF) == BS_AUTOCHECKBOX;
+      if (!label && !checkBox) continue;
+      HWND target = label ? GetWindow(child, GW_HWNDNEXT) : child;
+      const std::wstring caption = WindowText(child);
+      SCOPED_TRACE(Utf8(caption));
+      if (!IsWindowEnabled(target)) continue;  // a greyed control takes no focus
+      const wchar_t key = AccessKeyOf(caption);
+      ASSERT_NE(key, 0) << "no access key";
+      EXPECT_TRUE(!label || !(GetWindowLongW(child, GWL_STYLE) & SS_NOPREFIX)) << "the label shows its '&'";
+      const std::wstring before = Dialog->Out();
+      Dialog->Press(key, true);
+      EXPECT_TRUE(Dialog->WaitForFocus(target)) << "Alt+" << Utf8(std::wstring(1, key)) << " went to "
+                                                << Utf8(WindowText(Dialog->Focus()));
+      if (checkBox) {
+        // The switch went over; the same keys put it back.
+        EXPECT_TRUE(Dialog->WaitForOutOtherThan(before)) << "Alt+" << Utf8(std::wstring(1, key)) << " did not switch it";
+        Dialog->Press(key, true);
+        EXPECT_TRUE(Dialog->WaitForOut(before));
+      }
+      ++reached;
+    }
+  }
+  EXPECT_GE(reached, 8);  // Format, method, level, dictionary, word, solid block, threads, the switches
+  Dialog->CloseAndExpectCleanExit();
 }
 
 // Replaces the text of EDIT by typing TEXT.

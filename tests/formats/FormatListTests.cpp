@@ -47,7 +47,7 @@ TEST(FormatList, WithoutModulesListsTheBuilt7zSetAloneAndChoosesIt) {
   ASSERT_EQ(set.GetItemID(0, first), S_OK);
   EXPECT_EQ(first, CPID_FORMAT);
   const TmoxParameterPtr format = set.QueryParameter(0);
-  EXPECT_EQ(std::wstring(format.GetDisplayName()), L"Format");
+  EXPECT_EQ(std::wstring(format.GetDisplayName()), L"@Format");
   EXPECT_EQ(format.GetFlags(), CPF_ACTIVE | CPF_ENABLED | CPF_ALIAS_LIST);
   EXPECT_EQ(format.GetVarType(), VT_BSTR);
   EXPECT_EQ(format.GetCategory(), CPC_COMPRESSION);

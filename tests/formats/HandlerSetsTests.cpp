@@ -185,7 +185,7 @@ TEST(HandlerSets, AFormatThatOnlyStoresSaysSoInItsMethodRow) {
     // Enabled: a disabled list shows no text in the dialog.
     EXPECT_EQ(note.GetFlags() & (CPF_ENABLED | CPF_HIDDEN | CPF_ALIAS_LIST), CPF_ENABLED | CPF_ALIAS_LIST);
     EXPECT_EQ(note.GetName(), nullptr);
-    EXPECT_EQ(AliasNamesOf(set.Get(), CPID_COMPRESSION_METHOD), std::vector<std::wstring>{L"None (store only)"});
+    EXPECT_EQ(AliasNamesOf(set.Get(), CPID_COMPRESSION_METHOD), std::vector<std::wstring>{L"@None (store only)"});
     EXPECT_EQ(SetText(set.Get(), CPID_COMPRESSION_METHOD, L"LZMA"), E_INVALIDARG);
     EXPECT_EQ(SetText(set.Get(), CPID_COMPRESSION_METHOD, L"None"), S_OK);
     EXPECT_EQ(Out(set.Get()), L"");

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../localization/TestEnvironment.h"
 #include "FixtureFolder.h"
 #include "mox7zDllParameters.h"
 #include "mox7zMemoryUsage.h"
@@ -358,3 +359,52 @@ TEST(RidavProgram, JsonEscapesEveryText) {
 }
 
 }  // namespace
+
+// English by default, whatever the environment's language, so that scripts read the same texts;
+// --lang ru shows the dialog's Russian captions, and takes them as names; JSON keys stay.
+TEST(RidavProgram, LangShowsTranslatedCaptionsAndTheDefaultStaysEnglish) {
+  TFixtureFolder folder;
+#if !defined(_WIN32)
+  // The environment names a Russian user-interface language.
+  TScopedEnvironment lang("LC_ALL", "ru_RU.UTF-8");
+#endif
+  const RunResult english = Ridav(folder, {"show"});
+  ASSERT_EQ(english.Exit, 0) << english.Err;
+  EXPECT_EQ(FirstLine(english.Out), "Compression");
+  EXPECT_NE(english.Out.find("  Compression level (list): Normal\n"), std::string::npos) << english.Out;
+
+  const RunResult russian = Ridav(folder, {"--lang", "ru", "show", "--from", "x=9"});
+  ASSERT_EQ(russian.Exit, 0) << russian.Err;
+  EXPECT_EQ(FirstLine(russian.Out), "Сжатие");
+  EXPECT_NE(russian.Out.find("  Уровень сжатия (list): Ультра\n"), std::string::npos) << russian.Out;
+  EXPECT_NE(russian.Out.find("    * Ультра\n"), std::string::npos) << russian.Out;
+  EXPECT_NE(russian.Out.find("  Метод сжатия (list, key 0): LZMA2\n"), std::string::npos) << russian.Out;  // method names stay
+  EXPECT_NE(russian.Out.find("Выходные параметры\n  x=9 "), std::string::npos) << russian.Out;
+  EXPECT_NE(russian.Out.find("Память для сжатия: "), std::string::npos) << russian.Out;
+
+  const RunResult json = Ridav(folder, {"show", "--json", "--lang", "ru"});
+  ASSERT_EQ(json.Exit, 0) << json.Err;
+  const auto tree = nlohmann::json::parse(json.Out);
+  EXPECT_EQ(tree["groups"][0]["caption"], "Сжатие");
+  EXPECT_EQ(tree["groups"][0]["parameters"][1]["caption"], "Метод сжатия");
+  EXPECT_EQ(tree["groups"][0]["parameters"][1]["key"], "0");
+
+  // A refusal of the string input says why in the language chosen.
+  const RunResult refused = Ridav(folder, {"--lang", "ru", "string", "--from", "0d=5x"});
+  EXPECT_EQ(refused.Exit, 3);
+  EXPECT_EQ(refused.Err, "ridav: 0d=5x: не размер\n");
+
+#if !defined(_WIN32)
+  // Captions as shown name parameters and entries (a Windows shell would pass them in its code page).
+  const RunResult named = Ridav(folder, {"--lang", "ru", "string", "--set", "Уровень сжатия=Ультра"});
+  ASSERT_EQ(named.Exit, 0) << named.Err;
+  EXPECT_EQ(named.Out.substr(0, 4), "x=9 ");
+  // ui: the language as the dialog reads it from the environment.
+  const RunResult ui = Ridav(folder, {"--lang", "ui", "show"});
+  ASSERT_EQ(ui.Exit, 0) << ui.Err;
+  EXPECT_EQ(FirstLine(ui.Out), "Сжатие");
+#endif
+  const RunResult wrong = Ridav(folder, {"--lang", "de", "show"});
+  EXPECT_EQ(wrong.Exit, 2);
+  EXPECT_NE(wrong.Err.find("--lang takes en, ru or ui"), std::string::npos) << wrong.Err;
+}

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,3 +63,35 @@ TEST(Mnemonic, EscapedTextShowsLiterallyAndHasNoKey) {
 }
 
 }  // namespace
+
+// The captions of one dialog get keys unique among them: chosen ones where they are free, the
+// first free letter of the text for the others, whatever the case or the script.
+TEST(Mnemonic, AssignedKeysAreUniqueAndKeepChosenOnesAndLiteralAmpersands) {
+  const struct {
+    const char *Name;
+    std::vector<std::wstring> Captions, Assigned;
+  } cases[] = {
+      {"chosen keys stay", {L"&Reset", L"Compression &level:"}, {L"&Reset", L"Compression &level:"}},
+      {"a module caption gets its first free letter",
+       {L"&Reset", L"Ratio:", L"Rate:"}, {L"&Reset", L"R&atio:", L"Ra&te:"}},
+      {"a chosen key taken earlier is given up for a free one",
+       {L"&Level:", L"&Length:"}, {L"&Level:", L"L&ength:"}},
+      {"chosen keys win over module captions written before them",
+       {L"Size:", L"&Store"}, {L"S&ize:", L"&Store"}},
+      {"keys compare without case", {L"&Format", L"fast:"}, {L"&Format", L"f&ast:"}},
+      {"Cyrillic keys compare without case too",
+       {L"&Формат", L"формула:", L"&Ёж", L"ёлка:"}, {L"&Формат", L"ф&ормула:", L"&Ёж", L"ё&лка:"}},
+      {"a literal '&' stays literal and is never the key",
+       {L"&Reset", L"R&&D:", L"&&:"}, {L"&Reset", L"R&&&D:", L"&&:"}},
+      {"blanks, signs and punctuation are no keys", {L"&a", L"a - 1:"}, {L"&a", L"a - &1:"}},
+      {"without a free letter a caption stays without a key", {L"&ab", L"&ba", L"ab:"}, {L"&ab", L"&ba", L"ab:"}},
+      {"empty captions", {L"", L"&x"}, {L"", L"&x"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<std::wstring> assigned = AssignAccessKeys(c.Captions);
+    EXPECT_EQ(assigned, c.Assigned);
+    // What each caption shows is unchanged: only marks move.
+    for (size_t i = 0; i < assigned.size(); ++i) EXPECT_EQ(MnemonicFreeText(assigned[i]), MnemonicFreeText(c.Captions[i]));
+  }
+}

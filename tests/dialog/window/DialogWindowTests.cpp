@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "ShellTestSupport.h"
 #include "moxAccessible.h"
 #include "moxFormats.h"
+#include "moxMnemonic.h"
+#include "moxShellFixedTexts.h"
 #include "moxScope.h"
 #include "moxSystem.h"
 
@@ -151,6 +154,8 @@ TmoxRef<TestSet> MakeTextControls() {
 class DialogWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // English, whatever the prefix's language: the tests read the texts of record.
+    SetTextLanguage(0x0409);
     Application().Initialize();
     Application().OnException = [this](std::exception_ptr e) { Errors.push_back(DescribeDialogException(e)); };
   }
@@ -158,6 +163,7 @@ protected:
     Form.reset();
     Application().ProcessMessages();
     Application().OnException = nullptr;
+    SetTextLanguage(0);
   }
   void Open(TmoxParameterSetPtr Root) {
     Form = MakeForm<TDovorEdiForm>(nullptr, std::move(Root));
@@ -167,7 +173,8 @@ protected:
   // The control whose label (or check box) shows CAPTION.
   TmoxWinControl *Control(const std::wstring &Caption) {
     for (int i = 0; i < Form->ParamControlCount(); ++i)
-      if (Form->GetParamLabel(i)->GetCaption() == Caption + L":" || Form->GetParamControl(i)->GetCaption() == Caption)
+      if (Form->GetParamLabel(i)->GetShownText() == Caption + L":" ||
+          MnemonicFreeText(Form->GetParamControl(i)->GetCaption()) == Caption)
         return Form->GetParamControl(i);
     ADD_FAILURE() << "no control for " << testing::PrintToString(Caption);
     return nullptr;
@@ -241,7 +248,7 @@ TEST_F(DialogWindowTest, TreeGivesOneGroupPerCategoryAndOneControlPerVisiblePara
   // Level 1 is indented by two dialog margins, level 9 like level 5.
   const TmoxShellUI &ui = static_cast<TmoxShellUIForm &>(*Form).ShellUI();
   std::map<std::wstring, int> labelLeft;
-  for (int i = 0; i < Form->ParamControlCount(); ++i) labelLeft[Form->GetParamLabel(i)->GetCaption()] = Form->GetParamLabel(i)->GetLeft();
+  for (int i = 0; i < Form->ParamControlCount(); ++i) labelLeft[Form->GetParamLabel(i)->GetShownText()] = Form->GetParamLabel(i)->GetLeft();
   EXPECT_EQ(labelLeft[L"Comment:"], ui.GroupBoxSideMargin);
   EXPECT_EQ(labelLeft[L"Passes:"], ui.GroupBoxSideMargin + 2 * ui.DialogMarginX);
   EXPECT_EQ(labelLeft[L"Last:"], ui.GroupBoxSideMargin + 10 * ui.DialogMarginX);
@@ -538,16 +545,17 @@ TEST_F(DialogWindowTest, ANumberFieldBeepsOnceWhenItsTextTurnsRefused) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A module's '&' is a character of its name, shown once; the access key the dialog gives its caption
+// is another letter.
 TEST_F(DialogWindowTest, AModulesAmpersandIsShownAsACharacter) {
   auto set = CreateParameterSet<TestSet>();
   CreateParameter<TParam>(*set, 1, L"A&B", L"a", VT_UI4, On | CPF_PLAIN_EDIT);
   CreateParameter<TParam>(*set, 2, L"C&D", L"c", VT_BOOL, On);
   Open(TmoxParameterSetPtr(set->Interface()));
-  HWND label = Form->GetParamLabel(0)->GetHandle();
-  EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX);
-  EXPECT_EQ(Form->GetParamLabel(0)->GetCaption(), L"A&B:");
-  // A button has no such style: the '&' is doubled, and shows once.
-  EXPECT_EQ(Form->GetParamControl(1)->GetCaption(), L"C&&D");
+  EXPECT_EQ(Form->GetParamLabel(0)->GetCaption(), L"&A&&B:");
+  EXPECT_EQ(Form->GetParamLabel(0)->GetShownText(), L"A&B:");
+  EXPECT_EQ(Form->GetParamControl(1)->GetCaption(), L"&C&&D");
+  EXPECT_EQ(MnemonicFreeText(Form->GetParamControl(1)->GetCaption()), L"C&D");
 }
 
 TEST_F(DialogWindowTest, SystemColoursFollowTheSchemeAtOnce) {
@@ -779,3 +787,122 @@ TEST_F(ProgramTreeTest, FocusOrderIsOutEditResetThenTheGroups) {
 }
 
 }  // namespace
+
+// The size CONTROL's caption takes in its font, '&' marks as it draws them.
+SIZE ShownTextSize(TmoxWinControl &Control) {
+  HWND window = Control.GetHandle();
+  HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  RECT r{};
+  const std::wstring text = Control.GetCaption();
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return {r.right, r.bottom};
+}
+
+// The dialog under a Russian user-interface language (chosen through the text language, as the
+// program would take it from the system): every fixed caption in Russian, module and method names
+// as they are, access keys unique, and every text as wide as it shows.
+class RussianDialogTest : public DialogWindowTest {
+protected:
+  void SetUp() override {
+    DialogWindowTest::SetUp();
+    SetTextLanguage(0x0419);
+    Folder.AddFixture(L"fx7zip");
+    Root = CreateFormats(Folder.Path());
+    Open(TmoxParameterSetPtr(Root->Interface()));
+  }
+  void TearDown() override {
+    DialogWindowTest::TearDown();
+    Root.reset();
+  }
+  // The captions of the group boxes, then the shown caption of the label of every enabled control
+  // (check boxes: their own): at its default level, what the chosen format has.
+  std::vector<std::wstring> Captions() {
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < Form->GroupBoxCount(); ++i) captions.push_back(L"[" + Form->GetGroupBox(i)->GetCaption() + L"]");
+    for (int i = 0; i < Form->ParamControlCount(); ++i) {
+      TmoxWinControl *control = Form->GetParamControl(i);
+      if (!control->GetEnabled()) continue;
+      captions.push_back(dynamic_cast<Tmox7zParamCheckBox *>(control) ? MnemonicFreeText(control->GetCaption())
+                                                                      : Form->GetParamLabel(i)->GetShownText());
+    }
+    return captions;
+  }
+  std::vector<std::wstring> Entries(const std::wstring &Caption) {
+    auto *combo = static_cast<TmoxComboBox *>(Control(Caption));
+    std::vector<std::wstring> entries;
+    for (int i = 0; combo && i < combo->GetItemCount(); ++i) entries.push_back(combo->GetItem(i));
+    return entries;
+  }
+  void PickFormat(const std::wstring &Name) {
+    auto *format = static_cast<TmoxComboBox *>(Control(L"Формат"));
+    for (int i = 0; i < format->GetItemCount(); ++i)
+      if (format->GetItem(i) == Name) return Pick(format, i);
+    ADD_FAILURE() << "no format " << testing::PrintToString(Name);
+  }
+  // Every access key of the dialog once; every caption as wide as its text, inside its group box,
+  // clear of the control beside it, and every group box inside the window.
+  void ExpectKeysUniqueAndNothingClipped() {
+    std::vector<std::wstring> captions{Form->GetOutLabel()->GetCaption(), Form->GetResetButton()->GetCaption()};
+    for (int i = 0; i < Form->ParamControlCount(); ++i) {
+      TmoxWinControl *control = Form->GetParamControl(i);
+      const bool checkBox = dynamic_cast<Tmox7zParamCheckBox *>(control) != nullptr;
+      captions.push_back(checkBox ? control->GetCaption() : Form->GetParamLabel(i)->GetCaption());
+      TmoxWinControl &caption = checkBox ? *control : *Form->GetParamLabel(i);
+      const SIZE text = ShownTextSize(caption);
+      EXPECT_GE(caption.GetWidth(), text.cx) << testing::PrintToString(caption.GetCaption());
+      EXPECT_LE(caption.GetLeft() + caption.GetWidth(), caption.GetParent()->GetClientWidth());
+      if (!checkBox) {
+        EXPECT_LE(caption.GetLeft() + caption.GetWidth(), control->GetLeft());
+      }
+      EXPECT_LE(control->GetLeft() + control->GetWidth(), control->GetParent()->GetClientWidth());
+    }
+    std::set<wchar_t> keys;
+    for (const std::wstring &caption : captions) {
+      const auto key = MnemonicAccessKey(caption);
+      ASSERT_TRUE(key) << testing::PrintToString(caption) << " has no access key";
+      EXPECT_TRUE(keys.insert(FoldAccessKey(*key)).second) << testing::PrintToString(caption) << " repeats a key";
+    }
+    for (int i = 0; i < Form->GroupBoxCount(); ++i) {
+      const TmoxWinControl &box = *Form->GetGroupBox(i);
+      EXPECT_LE(box.GetLeft() + box.GetWidth(), Form->GetClientWidth()) << i;
+      EXPECT_LE(box.GetTop() + box.GetHeight(), Form->GetClientHeight()) << i;
+    }
+  }
+  TFixtureFolder Folder;
+  TmoxRef<TmoxFormats> Root;
+};
+
+TEST_F(RussianDialogTest, FixedCaptionsOf7zXzAndZipAreRussian) {
+  EXPECT_EQ(Form->GetCaption(), L"Диалог сжатия");
+  EXPECT_EQ(Form->GetOutLabel()->GetShownText(), L"Выходные параметры");
+  EXPECT_EQ(MnemonicFreeText(Form->GetResetButton()->GetCaption()), L"Сброс");
+  EXPECT_EQ(Form->GetMemoryLabel(0)->GetCaption(), L"Память для сжатия:");
+  EXPECT_EQ(Form->GetMemoryLabel(1)->GetCaption(), L"Память для распаковки:");
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"[Сжатие]", L"[Шифрование]", L"Формат:", L"Метод сжатия:",
+                                                   L"Уровень сжатия:", L"Размер словаря:", L"Размер слова:",
+                                                   L"Размер блока:", L"Число потоков:", L"Сортировать файлы",
+                                                   L"Шифровать архив"}));
+  EXPECT_EQ(Entries(L"Уровень сжатия"), (std::vector<std::wstring>{L"Без сжатия", L"Скоростной", L"Быстрый",
+                                                                  L"Нормальный", L"Максимальный", L"Ультра"}));
+  EXPECT_EQ(Entries(L"Метод сжатия"), (std::vector<std::wstring>{L"LZMA2", L"LZMA", L"PPMd", L"BZip2"}));
+  const std::vector<std::wstring> solid = Entries(L"Размер блока");
+  EXPECT_EQ(solid.front(), L"Не непрерывный");
+  EXPECT_EQ(solid.back(), L"Непрерывный");
+  ExpectKeysUniqueAndNothingClipped();
+
+  PickFormat(L"xz");
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"[Сжатие]", L"[Шифрование]", L"Формат:", L"Уровень сжатия:", L"Размер словаря:",
+                                                   L"Размер слова:", L"Число потоков:"}));
+  ExpectKeysUniqueAndNothingClipped();
+
+  PickFormat(L"zip");
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"[Сжатие]", L"[Шифрование]", L"Формат:", L"Метод сжатия:",
+                                                   L"Уровень сжатия:", L"Размер слова:", L"Число проходов:",
+                                                   L"Число потоков:", L"Шифровать архив"}));
+  EXPECT_EQ(Entries(L"Метод сжатия").front(), L"Deflate");
+  ExpectKeysUniqueAndNothingClipped();
+  EXPECT_TRUE(Errors.empty());
+}
