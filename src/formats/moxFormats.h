@@ -40,7 +40,7 @@ class TmoxFormat : public Tmox7zParameterAlias {
   // The chosen format survives every reset.
   void Reset() override {}
   // One alias per sub-set of the owner, its name as display name and value; a name that an earlier
-  // sub-set has already gets the value "NAME (MODULE FILE)", by which it can be chosen.
+  // sub-set has already gets "NAME (MODULE FILE)" as both, by which it is shown and chosen.
   void FillFormats();
 
  private:

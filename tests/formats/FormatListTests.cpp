@@ -65,7 +65,7 @@ TEST(FormatList, ListsTheFormatsThatCanUpdateInModuleOrder) {
   std::vector<std::wstring> expected{L"7z"};
   for (const std::wstring &file : ModuleOrder(folder)) {
     if (file == L"fxhandler" + ModuleSuffix()) expected.push_back(L"FxArc");
-    if (file == L"fxodd" + ModuleSuffix()) expected.insert(expected.end(), {L"FxBare", L"7z"});
+    if (file == L"fxodd" + ModuleSuffix()) expected.insert(expected.end(), {L"FxBare", L"7z (fxodd" + ModuleSuffix() + L")"});
   }
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
   EXPECT_EQ(Formats(*root), expected);
@@ -107,7 +107,8 @@ TEST(FormatList, ANameListedTwiceOrNotAtAllChoosesTheFirstEntry) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxodd");
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
-  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z"}));
+  // The second "7z" is shown with its module, so that the two can be told apart.
+  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z (fxodd" + ModuleSuffix() + L")"}));
   Choose(*root, L"FxBare");
   Choose(*root, L"7z");
   EXPECT_EQ(root->GetSelectedIndex(), 0);
@@ -120,7 +121,7 @@ TEST(FormatList, AFormatNamedLikeAnEarlierOneIsChosenByItsModule) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxodd");  // its third format is a second "7z"
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
-  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z"}));
+  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z (fxodd" + ModuleSuffix() + L")"}));
   root->GetFormat()->SetValueStr(L"7z (fxodd" + ModuleSuffix() + L")");
   EXPECT_EQ(root->GetSelectedIndex(), 2);
   EXPECT_EQ(root->GetFormat()->GetAliasIndex(), 2u);
@@ -250,7 +251,8 @@ TEST(FormatList, OverTheRealSevenZipModule) {
   folder.AddSevenZipModule();
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
   EXPECT_EQ(Formats(*root),
-            (std::vector<std::wstring>{L"7z", L"bzip2", L"gzip", L"xz", L"7z", L"tar", L"wim", L"zip"}));
+            (std::vector<std::wstring>{L"7z", L"bzip2", L"gzip", L"xz", L"7z (7z.so)",
+                                       L"tar", L"wim", L"zip"}));
   EXPECT_EQ(ChosenFormat(*root), L"7z");
   EXPECT_EQ(root->GetSelectedIndex(), 0);
   // None of its methods lies in the fast-codec block: the built-in 7z set is unchanged.

@@ -167,6 +167,18 @@ void ExpectEveryReachableStateBack(TmoxFormats &ARoot) {
   }
 }
 
+// The single-stream formats of the 7-Zip-zstd fork (a fixture under their class IDs).
+TEST(InParametersForkFormats, EveryReachableStateComesBackFromItsOwnString) {
+  ProcessorCountPin pin(4);
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zipfork");
+  const TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_FORMAT),
+            (std::vector<std::wstring>{L"7z", L"7z (fx7zipfork" + ModuleSuffix() + L")", L"zstd", L"brotli", L"lz4",
+                                       L"lz5", L"lizard"}));
+  ExpectEveryReachableStateBack(*root);
+}
+
 TEST_F(InParametersRoot, EveryReachableStateComesBackFromItsOwnString) {
   if (SevenZipModuleUsable()) {
     EXPECT_GE(AliasNamesOf(Root().Interface(), CPID_FORMAT).size(), 8u);
