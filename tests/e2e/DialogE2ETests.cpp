@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -31,10 +32,11 @@ std::string Utf8(const std::wstring &Text) {
   return out;
 }
 
+// The thread count LZMA2's levels choose: the machine's processors, at most 8.
 std::wstring Processors() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
-  return std::to_wstring(info.dwNumberOfProcessors);
+  return std::to_wstring(std::min<DWORD>(info.dwNumberOfProcessors, 8));
 }
 
 // The screen resolution this process sees (the same prefix gives the program the same one).
