@@ -39,13 +39,17 @@ public:
   // The memory lines: 0 compressing, 1 decompressing.
   TmoxLabel *GetMemoryLabel(int Index) const { return FMemoryLabels.at(static_cast<size_t>(Index)); }
   TmoxLabel *GetMemoryValue(int Index) const { return FMemoryValues.at(static_cast<size_t>(Index)); }
+  // The line that stands in the format's group for the rows of a format that offers no settings;
+  // hidden while the chosen format offers some.
+  TmoxLabel *GetNoSettingsNote() const noexcept { return FNoSettingsNote; }
   TmoxLabel *GetOutLabel() const noexcept { return FOutLabel; }
   Tmox7zOutParamsEdit *GetOutEdit() const noexcept { return FOutEdit; }
   TmoxButton *GetResetButton() const noexcept { return FResetButton; }
 
   // Frees and rebuilds every group box, label and control.
   void CreateParamControls();
-  // Reloads every label and control from its parameter.
+  // Reloads every label and control from its parameter; for a format that offers no settings the
+  // note stands in for every row but "Format".
   void UpdateControls();
   // Rebuilds the encoder property string, and the memory lines from it; when that fails the edit
   // keeps its text.
@@ -70,6 +74,8 @@ private:
                                       const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label);
   TmoxLayoutRow LayoutRowOf(int Index);
   void UpdateMemoryLines(const std::wstring &OutParameters);
+  void CreateNoSettingsNote();
+  void UpdateNoSettingsNote();
 
   TmoxParameterSetPtr FParameterSet;
   std::vector<TmoxShellGroupBox *> FGroupBoxes;
@@ -78,6 +84,8 @@ private:
   std::array<TmoxLabel *, 2> FMemoryLabels{};
   std::array<TmoxLabel *, 2> FMemoryValues{};
   bool FMemoryExceeded = false;
+  TmoxLabel *FNoSettingsNote = nullptr;
+  bool FNoSettings = false;
   TmoxLabel *FOutLabel = nullptr;
   Tmox7zOutParamsEdit *FOutEdit = nullptr;
   TmoxButton *FResetButton = nullptr;

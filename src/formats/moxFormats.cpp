@@ -140,6 +140,21 @@ TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot) {
   return TmoxParameterSetPtr(formats->GetParameterSet(formats->GetSelectedIndex()));
 }
 
+bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot) {
+  try {
+    const TmoxParameterSetPtr set = ChosenFormatSet(ARoot);
+    if (set.Get() == ARoot.Get()) return true;
+    for (UINT32 i = 0; i < set.GetCount(); ++i) {
+      const UINT32 flags = set.QueryParameter(i).GetFlags();
+      if ((flags & CPF_ACTIVE) && !(flags & CPF_HIDDEN)) return true;
+    }
+    return false;
+  } catch (...) {
+    // A set that cannot be read keeps its rows; the rows then show what it answers.
+    return true;
+  }
+}
+
 TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {
   const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
   if (!formats) return {};

@@ -96,6 +96,11 @@ std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot);
 // The set of the format a root set has chosen; ARoot itself when it is no root set of formats.
 TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot);
 
+// Whether the format a root set has chosen offers any setting: a parameter of its set that is shown
+// (active, not hidden). A module's format without a set of its own, or whose set shows nothing,
+// offers none. True for a set that is no root set of formats, and when the set cannot be read.
+bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot);
+
 // The memory that compressing and decompressing take with AProperties, the encoder property string
 // of the format a root set has chosen (EstimateMemoryUsage); both unknown while that format's set is
 // not a built-in one.
