@@ -129,6 +129,25 @@ TEST(FormatList, AFormatNamedLikeAnEarlierOneIsChosenByItsModule) {
   EXPECT_EQ(root->GetSelectedIndex(), 0);
 }
 
+// A format offers settings when its set shows a parameter: a module's second "7z" gets an empty
+// set and offers none; the built-in sets do; a set that is no format list is taken as it is.
+TEST(FormatList, OnlyAFormatWhoseSetShowsAParameterOffersSettings) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zipfork");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  const TmoxParameterSetPtr set(root->Interface());
+  const struct {
+    std::wstring Format;
+    bool Offers;
+  } cases[] = {{L"7z", true}, {L"7z (fx7zipfork" + ModuleSuffix() + L")", false}, {L"zstd", true}, {L"lizard", true}};
+  for (const auto &c : cases) {
+    root->GetFormat()->SetValueStr(c.Format);
+    EXPECT_EQ(ChosenFormatOffersSettings(set), c.Offers) << WideToUtf8(c.Format);
+  }
+  const TmoxParameterSetPtr plain(root->GetParameterSet(1));  // the empty set itself
+  EXPECT_TRUE(ChosenFormatOffersSettings(plain));
+}
+
 TEST(FormatList, ResetKeepsTheChosenFormatAndResetsEverySet) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxhandler");
