@@ -129,10 +129,7 @@ std::string WrittenLevel(const std::wstring &AProperties) {
 
 TEST_P(SevenZipForkLevels, EveryOfferedLevelAndThreadCountWritesWhatTheForkWrites) {
   const fs::path fork = fs::path(ZS_PEER_DIR).lexically_normal();
-  std::error_code ec;
-  if (!fs::exists(fork / "7z.so", ec) || !fs::exists(fork / "7zz", ec))
-    GTEST_SKIP() << "the 7-Zip-zstd fork's 7z.so and 7zz are not in " << fork.string()
-                 << " (they lie beside the project only where it is developed)";
+  if (const std::string missing = ForkPeerMissing(fork); !missing.empty()) GTEST_SKIP() << missing;
   const ForkFormatCase &c = GetParam();
   const TmoxRef<TmoxFormats> root = CreateFormats(fork.wstring());
   const auto &entries = root->GetFormatEntries();

@@ -448,10 +448,8 @@ TEST(SevenZipPastedLines, TheComparisonSeesWhatDiffers) {
 // with the fork's 7zz, as the fork's own -mx=0 does.
 TEST(SevenZipForkStore, StoreStoresWithTheFork) {
   const fs::path fork = fs::path(ZS_PEER_DIR).lexically_normal();
-  std::error_code ec;
-  if (!SevenZipModuleUsable() || !fs::exists(fork / "7z.so", ec) || !fs::exists(fork / "7zz", ec))
-    GTEST_SKIP() << "the 7-Zip-zstd fork's 7z.so and 7zz are not in " << fork.string()
-                 << " (they lie beside the project only where it is developed)";
+  if (!SevenZipModuleUsable()) GTEST_SKIP() << kSevenZipModule << " is not usable here";
+  if (const std::string missing = ForkPeerMissing(fork); !missing.empty()) GTEST_SKIP() << missing;
   TRidav ridav(fork / "7z.so");
   TSevenZipPair peer((fork / "7zz").string());
   auto entries = [](const nlohmann::json &ATree, const std::string &ACaption) {
@@ -516,10 +514,7 @@ TEST(SevenZipForkStore, StoreStoresWithTheFork) {
 // line for them gives the archive the fork's 7zz gives for the line itself, or is refused.
 TEST(SevenZipForkStreams, PastedLinesGiveTheForksArchiveOrAreRefused) {
   const fs::path fork = fs::path(ZS_PEER_DIR).lexically_normal();
-  std::error_code ec;
-  if (!fs::exists(fork / "7z.so", ec) || !fs::exists(fork / "7zz", ec))
-    GTEST_SKIP() << "the 7-Zip-zstd fork's 7z.so and 7zz are not in " << fork.string()
-                 << " (they lie beside the project only where it is developed)";
+  if (const std::string missing = ForkPeerMissing(fork); !missing.empty()) GTEST_SKIP() << missing;
   TRidav ridav(fork / "7z.so");
   TSevenZipPair peer((fork / "7zz").string());
 
