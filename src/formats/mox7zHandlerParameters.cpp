@@ -133,8 +133,9 @@ Tmox7zBaseParameter *BZip2Recipe(Tmox7zParameterSet &ASet) { return AddBZip2(ASe
 
 Tmox7zBaseParameter *XzRecipe(Tmox7zParameterSet &ASet) { return AddLZMA(ASet, kFastestToUltra); }
 
-// The levels the fork's single-stream handlers take (lizard's within a sub-method); each writes
-// the archive of the handler's own default at level 3 (lizard at sub-method FastLZ4, level 0).
+// The levels the fork's single-stream handlers take (lizard's within a sub-method). After Reset
+// each set is at the level its handler uses when none is named: 3, and lizard's 10 (sub-method
+// FastLZ4, level 0).
 constexpr Tmox7zStreamLevelRangeRec kZstdLevels{1, 22, kZSTDLevelNames};
 constexpr Tmox7zStreamLevelRangeRec kBrotliLevels{0, 11, kBrotliLevelNames};
 constexpr Tmox7zStreamLevelRangeRec kLZ4Levels{1, 12, kLZ4LevelNames};
