@@ -145,15 +145,16 @@ constexpr UINT32 kStreamDefaultLevel = 3;
 constexpr UINT32 kLizardDefaultLevel = 0;
 
 // Threads 1..8 and the "mt" that writes them at every level.
-void AddStreamThreads(Tmox7zParameterSet &ASet) {
+void AddStreamThreads(Tmox7zParameterSet &ASet, bool ANamedChangesStream = false) {
   CreateParameter<Tmox7zThreadsProperty>(ASet, kMaxThreads, false);
-  CreateParameter<Tmox7zStreamThreadsReport>(ASet);
+  CreateParameter<Tmox7zStreamThreadsReport>(ASet, ANamedChangesStream);
 }
 
-template <const Tmox7zStreamLevelRangeRec &ALevels>
+// brotli's handler writes the fork's multi-threaded framing once a thread count is named, 1 included.
+template <const Tmox7zStreamLevelRangeRec &ALevels, bool ANamedThreadsChangeStream = false>
 Tmox7zBaseParameter *StreamRecipe(Tmox7zParameterSet &ASet) {
   Tmox7zBaseParameter *level = CreateParameter<Tmox7zStreamCompressionLevel>(ASet, ALevels);
-  AddStreamThreads(ASet);
+  AddStreamThreads(ASet, ANamedThreadsChangeStream);
   return level;
 }
 
@@ -288,6 +289,11 @@ PROPVARIANT Tmox7zLizardStreamCompressionLevel::GetValue() {
   return v;
 }
 
+Tmox7zStreamThreadsReport::Tmox7zStreamThreadsReport(Tmox7zParameterSet &ASet, bool ANamedChangesStream)
+    : Tmox7zReadThreadsProperty(ASet) {
+  if (ANamedChangesStream) FID = CPID_NAMED_THREADS;
+}
+
 PROPVARIANT Tmox7zStreamThreadsReport::GetValue() {
   Tmox7zBaseParameter *threads = Owner().GetItemByID(CPID_THREADS);
   return threads ? threads->GetValue() : PropUI4(0xFFFFFFFFu);
@@ -363,7 +369,7 @@ const Tmox7zHandlerFormatClassRec kHandlerFormatClasses[] = {
     {CLSID_TarFormat, MakeStoredFormat<CLSID_TarFormat>},
     {CLSID_WimFormat, MakeStoredFormat<CLSID_WimFormat>},
     {CLSID_ZstdFormat, MakeCodecFormat<CLSID_ZstdFormat, StreamRecipe<kZstdLevels>, kStreamDefaultLevel>},
-    {CLSID_BrotliFormat, MakeCodecFormat<CLSID_BrotliFormat, StreamRecipe<kBrotliLevels>, kStreamDefaultLevel>},
+    {CLSID_BrotliFormat, MakeCodecFormat<CLSID_BrotliFormat, StreamRecipe<kBrotliLevels, true>, kStreamDefaultLevel>},
     {CLSID_LZ4Format, MakeCodecFormat<CLSID_LZ4Format, StreamRecipe<kLZ4Levels>, kStreamDefaultLevel>},
     {CLSID_LZ5Format, MakeCodecFormat<CLSID_LZ5Format, StreamRecipe<kLZ5Levels>, kStreamDefaultLevel>},
     {CLSID_LizardFormat, MakeCodecFormat<CLSID_LizardFormat, LizardRecipe, kLizardDefaultLevel>},

@@ -161,10 +161,11 @@ class Tmox7zLizardStreamCompressionLevel : public Tmox7zStreamCompressionLevel {
 };
 
 // "mt" of a single-stream format: the threads at every level. Unlike a method's, it is written at
-// level 0 as well: brotli compresses there, and naming the threads changes its stream.
+// level 0 as well: brotli compresses there, and naming the threads changes its stream. Where any
+// named count changes the stream (ANamedChangesStream), it is CPID_NAMED_THREADS.
 class Tmox7zStreamThreadsReport : public Tmox7zReadThreadsProperty {
  protected:
-  explicit Tmox7zStreamThreadsReport(Tmox7zParameterSet &ASet) : Tmox7zReadThreadsProperty(ASet) {}
+  Tmox7zStreamThreadsReport(Tmox7zParameterSet &ASet, bool ANamedChangesStream);
  public:
   PROPVARIANT GetValue() override;
 };

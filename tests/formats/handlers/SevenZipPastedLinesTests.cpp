@@ -538,7 +538,7 @@ TEST(SevenZipForkStreams, PastedLinesGiveTheForksArchiveOrAreRefused) {
       {"zstd", "-mx=23", 3},          {"zstd", "-ms=on", 2},       {"brotli", "-mx=0 -mmt=1", 0},
       {"brotli", "-mx=11", 0},        {"lz4", "-mx=12 -mmt=3", 0}, {"lz4", "-mx=0", 3},
       {"lz5", "-mx=15", 0},           {"lizard", "-mx=49", 0},     {"lizard", "-mx=25 -mmt=1", 0},
-      {"lizard", "-mx=50", 3},
+      {"lizard", "-mx=50", 3},        {"brotli", "-mx=5 -mmt=off", 3}, {"lz4", "-mx=5 -mmt=off", 0},
   };
   for (const Line &l : lines) {
     const std::string what = std::string(l.Format) + " " + l.Text;
