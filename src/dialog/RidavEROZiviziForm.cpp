@@ -111,6 +111,9 @@ void TDovorEdiForm::AfterConstruction() {
 }
 
 void TDovorEdiForm::CreateParamControls() {
+  FreeComponent(FNoSettingsNote);
+  FNoSettingsNote = nullptr;
+  FNoSettings = false;
   for (int i = ParamControlCount() - 1; i >= 0; --i) {
     FreeComponent(FParamLabels[static_cast<size_t>(i)]);
     FreeComponent(FParamControls[static_cast<size_t>(i)]);
@@ -121,6 +124,7 @@ void TDovorEdiForm::CreateParamControls() {
   FParamControls.clear();
 
   for (int c : {0, 1, 2, 3, 4, -1}) AddCategory(c);
+  CreateNoSettingsNote();
   UpdateControls();
   UpdateOutParameters();
   UpdateUI();
@@ -189,6 +193,7 @@ void TDovorEdiForm::UpdateControls() {
     QueryParamControl(FParamLabels[static_cast<size_t>(i)])->LoadFromParameter();
     QueryParamControl(FParamControls[static_cast<size_t>(i)])->LoadFromParameter();
   }
+  UpdateNoSettingsNote();
   AssignDialogAccessKeys();
 }
 
@@ -209,6 +214,43 @@ void TDovorEdiForm::AssignDialogAccessKeys() {
     else
       FParamLabels[static_cast<size_t>(i)]->AssignCaption(caption);
   }
+}
+
+namespace {
+
+bool IsFormatControl(TmoxWinControl *AControl) { return QueryParamControl(AControl)->GetParameter().GetID() == CPID_FORMAT; }
+
+}  // namespace
+
+// In the group of "Format" (the first group when there is none), below its rows.
+void TDovorEdiForm::CreateNoSettingsNote() {
+  if (FGroupBoxes.empty()) return;
+  TmoxWinControl *box = FGroupBoxes.front();
+  for (TmoxWinControl *control : FParamControls)
+    if (IsFormatControl(control)) box = control->GetParent();
+  FNoSettingsNote = new TmoxLabel(this);
+  FNoSettingsNote->SetVisible(false);
+  FNoSettingsNote->SetParent(box);
+  FNoSettingsNote->SetShowAccelChar(false);
+  FNoSettingsNote->SetCaption(FixedText(L"The chosen format offers no settings."));
+}
+
+// A wall of greyed rows says nothing: for a format without settings only "Format" and the note stay.
+void TDovorEdiForm::UpdateNoSettingsNote() {
+  const bool none = FNoSettingsNote && !ChosenFormatOffersSettings(FParameterSet);
+  if (none == FNoSettings) return;
+  FNoSettings = none;
+  for (int i = 0; i < ParamControlCount(); ++i) {
+    TmoxWinControl *control = FParamControls[static_cast<size_t>(i)];
+    if (IsFormatControl(control)) continue;
+    control->SetVisible(!none);
+    // A check box's label stays hidden: the box shows the caption itself.
+    if (!dynamic_cast<Tmox7zParamCheckBox *>(control)) FParamLabels[static_cast<size_t>(i)]->SetVisible(!none);
+  }
+  for (TmoxShellGroupBox *box : FGroupBoxes)
+    box->SetVisible(!none || box == FNoSettingsNote->GetParent());
+  FNoSettingsNote->SetVisible(none);
+  if (HandleAllocated()) UpdateUI();
 }
 
 void TDovorEdiForm::UpdateOutParameters() {
@@ -295,16 +337,31 @@ void TDovorEdiForm::ArrangeControls() {
                                   ui.GroupBoxSideMargin, ui.GroupBoxBottomMargin, ui.LabelSpacingX,
                                   ui.LabelSpacingY,      ui.UnrelatedSpacingX, ui.UnrelatedSpacingY,
                                   ui.CharsToPixels(80)};
+  // Only what is shown takes room: the groups and rows a format without settings hides do not.
+  // The note, when shown, is the last row of its group (-1 among the members).
   TmoxDialogLayout layout;
-  std::vector<std::vector<int>> members(FGroupBoxes.size());
-  for (size_t g = 0; g < FGroupBoxes.size(); ++g) {
+  std::vector<TmoxShellGroupBox *> boxes;
+  std::vector<std::vector<int>> members;
+  for (TmoxShellGroupBox *box : FGroupBoxes) {
+    if (!box->GetVisible()) continue;
     TmoxLayoutGroup group;
-    for (int i = 0; i < ParamControlCount(); ++i)
-      if (FParamControls[static_cast<size_t>(i)]->GetParent() == FGroupBoxes[g]) {
-        group.Rows.push_back(LayoutRowOf(i));
-        members[g].push_back(i);
-      }
+    std::vector<int> rows;
+    for (int i = 0; i < ParamControlCount(); ++i) {
+      TmoxWinControl *control = FParamControls[static_cast<size_t>(i)];
+      if (control->GetParent() != box || !control->GetVisible()) continue;
+      group.Rows.push_back(LayoutRowOf(i));
+      rows.push_back(i);
+    }
+    if (FNoSettingsNote && FNoSettingsNote->GetVisible() && FNoSettingsNote->GetParent() == box) {
+      TmoxLayoutRow note;
+      note.Kind = TmoxLayoutControlKind::CheckBox;  // a control that shows its own text, at indent 0
+      note.Control = RectOf(*FNoSettingsNote);
+      group.Rows.push_back(note);
+      rows.push_back(-1);
+    }
     layout.Groups.push_back(std::move(group));
+    boxes.push_back(box);
+    members.push_back(std::move(rows));
   }
   for (size_t i = 0; i < FMemoryLabels.size(); ++i) layout.Lines.push_back({RectOf(*FMemoryLabels[i]), RectOf(*FMemoryValues[i])});
   layout.OutLabel = RectOf(*FOutLabel);
@@ -313,10 +370,14 @@ void TDovorEdiForm::ArrangeControls() {
 
   ArrangeDialog(layout, metrics);
 
-  for (size_t g = 0; g < FGroupBoxes.size(); ++g) {
-    Place(*FGroupBoxes[g], layout.Groups[g].Box);
+  for (size_t g = 0; g < boxes.size(); ++g) {
+    Place(*boxes[g], layout.Groups[g].Box);
     for (size_t r = 0; r < members[g].size(); ++r) {
       const TmoxLayoutRow &row = layout.Groups[g].Rows[r];
+      if (members[g][r] < 0) {
+        Place(*FNoSettingsNote, row.Control);
+        continue;
+      }
       const auto i = static_cast<size_t>(members[g][r]);
       if (row.Kind != TmoxLayoutControlKind::CheckBox) Place(*FParamLabels[i], row.Label);
       Place(*FParamControls[i], row.Control);

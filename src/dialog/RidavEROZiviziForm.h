@@ -39,6 +39,9 @@ public:
   // The memory lines: 0 compressing, 1 decompressing.
   TmoxLabel *GetMemoryLabel(int Index) const { return FMemoryLabels.at(static_cast<size_t>(Index)); }
   TmoxLabel *GetMemoryValue(int Index) const { return FMemoryValues.at(static_cast<size_t>(Index)); }
+  // The line that stands in the format's group for the rows of a format that offers no settings;
+  // hidden while the chosen format offers some.
+  TmoxLabel *GetNoSettingsNote() const noexcept { return FNoSettingsNote; }
   TmoxLabel *GetOutLabel() const noexcept { return FOutLabel; }
   Tmox7zOutParamsEdit *GetOutEdit() const noexcept { return FOutEdit; }
   TmoxButton *GetResetButton() const noexcept { return FResetButton; }
@@ -46,7 +49,7 @@ public:
   // Frees and rebuilds every group box, label and control.
   void CreateParamControls();
   // Reloads every label and control from its parameter; captions get access keys unique in the
-  // dialog.
+  // dialog, and for a format that offers no settings the note stands in for every row but "Format".
   void UpdateControls();
   // Rebuilds the encoder property string, and the memory lines from it; when that fails the edit
   // keeps its text.
@@ -73,6 +76,8 @@ private:
   // Every label of a parameter, every check box and the bottom row get keys unique among them.
   void AssignDialogAccessKeys();
   void UpdateMemoryLines(const std::wstring &OutParameters);
+  void CreateNoSettingsNote();
+  void UpdateNoSettingsNote();
 
   TmoxParameterSetPtr FParameterSet;
   std::vector<TmoxShellGroupBox *> FGroupBoxes;
@@ -81,6 +86,8 @@ private:
   std::array<TmoxLabel *, 2> FMemoryLabels{};
   std::array<TmoxLabel *, 2> FMemoryValues{};
   bool FMemoryExceeded = false;
+  TmoxLabel *FNoSettingsNote = nullptr;
+  bool FNoSettings = false;
   TmoxLabel *FOutLabel = nullptr;
   Tmox7zOutParamsEdit *FOutEdit = nullptr;
   TmoxButton *FResetButton = nullptr;

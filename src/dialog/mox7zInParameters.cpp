@@ -488,6 +488,10 @@ class TmoxInApplier {
     const GUID *reported = LookUp(kReportedParameters, report.GetID(), &Tmox7zReportRec::Report, &Tmox7zReportRec::Reported);
     const TmoxParameterPtr target = reported ? FindShown(FSet, *reported) : TmoxParameterPtr{};
     const bool threads = reported && *reported == CPID_THREADS;
+    bool on = true;
+    if (threads && report.GetID() == CPID_NAMED_THREADS && item.HasValue && ParseSwitchWord(item.Value, on) && !on)
+      return Failure(TmoxInCode::Refused, item,
+                     FixedText(L"with no thread count named the format writes another stream, which the dialog does not write"));
     const TmoxInItem given = threads ? WithThreadCount(item) : item;
     if (target && Flagged(target, CPF_ENABLED)) return ApplyTo(given, target);
     TmoxPropVariant value;

@@ -36,6 +36,9 @@ constexpr GUID CPID_FORMAT_COMPRESSION_LEVEL = {
     0x5838D8F0, 0x9DE7, 0x40A3, {0x8D, 0xF6, 0x82, 0x35, 0xC5, 0xFC, 0x9E, 0x7D}};
 // The hidden "mt" parameter of the codec sets.
 constexpr GUID CPID_READ_THREADS = {0xD5EA68DA, 0x7170, 0x4CF2, {0xA0, 0x68, 0x86, 0x89, 0xB6, 0x33, 0x2A, 0xF6}};
+// The hidden "mt" of a format whose encoder writes another stream once any thread count is named
+// (the fork's brotli): "-mmt=off", no count named, is a stream the dialog cannot write.
+constexpr GUID CPID_NAMED_THREADS = {0x4B1E7C2D, 0x93A5, 0x4F08, {0xB6, 0x1D, 0x2E, 0x7A, 0x95, 0xC3, 0x48, 0x0F}};
 
 // Hidden parameters that report a visible one: the report's identifier and the identifier of the
 // parameter whose value it writes. A value given for a report's key belongs to that parameter.
@@ -47,6 +50,7 @@ struct Tmox7zReportRec {
 inline constexpr Tmox7zReportRec kReportedParameters[] = {
     {CPID_FORMAT_COMPRESSION_LEVEL, CPID_COMPRESSION_LEVEL},
     {CPID_READ_THREADS, CPID_THREADS},
+    {CPID_NAMED_THREADS, CPID_THREADS},
 };
 
 // Size parameters that a switch word also names, as 7-Zip's command line writes them: the

@@ -1,6 +1,7 @@
 #include "mox7zFastCodecParameters.h"
 
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace {
@@ -11,6 +12,10 @@ using LevelAlias = std::pair<const wchar_t *, UINT32>;
 
 void AddLevels(Tmox7zParameterAlias &ALevel, std::initializer_list<LevelAlias> AAliases) {
   for (const auto &[name, value] : AAliases) ALevel.AddAliasUI4(name, value);
+}
+
+void AddLevels(Tmox7zParameterAlias &ALevel, std::span<const Tmox7zNamedLevelRec> ANames) {
+  for (const Tmox7zNamedLevelRec &level : ANames) ALevel.AddAliasUI4(level.DisplayName, level.Value);
 }
 
 // Solid block "s", threads 1..8 and "mt": what every fast codec holds after its level.
@@ -34,22 +39,22 @@ Level *AddLevelAndParameters(Tmox7zParameterSet &ASet) {
 
 Tmox7zFormatBrotliCodecCompressionLevel::Tmox7zFormatBrotliCodecCompressionLevel(Tmox7zParameterSet &ASet)
     : Tmox7zFormatCompressionLevelEx(ASet) {
-  AddLevels(*this, {{L"@Store", 0}, {L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 6}, {L"@Maximum", 9}, {L"@Ultra", 11}});
+  AddLevels(*this, kBrotliLevelNames);
 }
 
 Tmox7zFormatLZ4CodecCompressionLevel::Tmox7zFormatLZ4CodecCompressionLevel(Tmox7zParameterSet &ASet)
     : Tmox7zFormatCompressionLevelEx(ASet) {
-  AddLevels(*this, {{L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 6}, {L"@Maximum", 9}, {L"@Ultra", 12}});
+  AddLevels(*this, kLZ4LevelNames);
 }
 
 Tmox7zFormatLZ5CodecCompressionLevel::Tmox7zFormatLZ5CodecCompressionLevel(Tmox7zParameterSet &ASet)
     : Tmox7zFormatCompressionLevelEx(ASet) {
-  AddLevels(*this, {{L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 7}, {L"@Maximum", 11}, {L"@Ultra", 15}});
+  AddLevels(*this, kLZ5LevelNames);
 }
 
 Tmox7zFormatZSTDCodecCompressionLevel::Tmox7zFormatZSTDCodecCompressionLevel(Tmox7zParameterSet &ASet)
     : Tmox7zFormatCompressionLevelEx(ASet) {
-  AddLevels(*this, {{L"@Fastest", 1}, {L"@Fast", 5}, {L"@Normal", 11}, {L"@Maximum", 17}, {L"@Ultra", 22}});
+  AddLevels(*this, kZSTDLevelNames);
 }
 
 Tmox7zFormatLizardCodecCompressionSubMethod::Tmox7zFormatLizardCodecCompressionSubMethod(Tmox7zParameterSet &ASet)
@@ -62,7 +67,7 @@ Tmox7zFormatLizardCodecCompressionSubMethod::Tmox7zFormatLizardCodecCompressionS
 
 Tmox7zFormatLizardCodecCompressionLevel::Tmox7zFormatLizardCodecCompressionLevel(Tmox7zParameterSet &ASet)
     : Tmox7zCompressionLevelProperty(ASet) {
-  AddLevels(*this, {{L"@Store", 0}, {L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}});
+  AddLevels(*this, kLizardLevelNames);
 }
 
 bool Tmox7zFormatLizardCodecCompressionLevel::SetValue(const PROPVARIANT &Value) {

@@ -41,6 +41,24 @@ constexpr GUID CLSID_LizardEncoder = Make7ZipEncoderClassID(kLizardMethodID);
 // ---------------------------------------------------------------------------------------------
 // Levels
 
+// A level's name and value. The codecs' level lists are these names; the single-stream formats of
+// the same encoders name their levels so too (mox7zHandlerParameters).
+struct Tmox7zNamedLevelRec {
+  const wchar_t *DisplayName;
+  UINT32 Value;
+};
+inline constexpr Tmox7zNamedLevelRec kBrotliLevelNames[] = {{L"@Store", 0},  {L"@Fastest", 1}, {L"@Fast", 3},
+                                                             {L"@Normal", 6}, {L"@Maximum", 9}, {L"@Ultra", 11}};
+inline constexpr Tmox7zNamedLevelRec kLZ4LevelNames[] = {
+    {L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 6}, {L"@Maximum", 9}, {L"@Ultra", 12}};
+inline constexpr Tmox7zNamedLevelRec kLZ5LevelNames[] = {
+    {L"@Fastest", 1}, {L"@Fast", 3}, {L"@Normal", 7}, {L"@Maximum", 11}, {L"@Ultra", 15}};
+inline constexpr Tmox7zNamedLevelRec kZSTDLevelNames[] = {
+    {L"@Fastest", 1}, {L"@Fast", 5}, {L"@Normal", 11}, {L"@Maximum", 17}, {L"@Ultra", 22}};
+// Lizard's level within a sub-method.
+inline constexpr Tmox7zNamedLevelRec kLizardLevelNames[] = {{L"@Store", 0},  {L"@Fastest", 1}, {L"@Fast", 3},
+                                                             {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}};
+
 // "@Store" 0, "@Fastest" 1, "@Fast" 3, "@Normal" 6, "@Maximum" 9, "@Ultra" 11.
 class Tmox7zFormatBrotliCodecCompressionLevel : public Tmox7zFormatCompressionLevelEx {
  protected:

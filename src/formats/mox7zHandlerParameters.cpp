@@ -1,6 +1,7 @@
 #include "mox7zHandlerParameters.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -132,6 +133,39 @@ Tmox7zBaseParameter *BZip2Recipe(Tmox7zParameterSet &ASet) { return AddBZip2(ASe
 
 Tmox7zBaseParameter *XzRecipe(Tmox7zParameterSet &ASet) { return AddLZMA(ASet, kFastestToUltra); }
 
+// The levels the fork's single-stream handlers take (lizard's within a sub-method). After Reset
+// each set is at the level its handler uses when none is named: 3, and lizard's 10 (sub-method
+// FastLZ4, level 0).
+constexpr Tmox7zStreamLevelRangeRec kZstdLevels{1, 22, kZSTDLevelNames};
+constexpr Tmox7zStreamLevelRangeRec kBrotliLevels{0, 11, kBrotliLevelNames};
+constexpr Tmox7zStreamLevelRangeRec kLZ4Levels{1, 12, kLZ4LevelNames};
+constexpr Tmox7zStreamLevelRangeRec kLZ5Levels{1, 15, kLZ5LevelNames};
+constexpr Tmox7zStreamLevelRangeRec kLizardLevels{0, 9, kLizardLevelNames};
+constexpr UINT32 kStreamDefaultLevel = 3;
+constexpr UINT32 kLizardDefaultLevel = 0;
+
+// Threads 1..8 and the "mt" that writes them at every level.
+void AddStreamThreads(Tmox7zParameterSet &ASet, bool ANamedChangesStream = false) {
+  CreateParameter<Tmox7zThreadsProperty>(ASet, kMaxThreads, false);
+  CreateParameter<Tmox7zStreamThreadsReport>(ASet, ANamedChangesStream);
+}
+
+// brotli's handler writes the fork's multi-threaded framing once a thread count is named, 1 included.
+template <const Tmox7zStreamLevelRangeRec &ALevels, bool ANamedThreadsChangeStream = false>
+Tmox7zBaseParameter *StreamRecipe(Tmox7zParameterSet &ASet) {
+  Tmox7zBaseParameter *level = CreateParameter<Tmox7zStreamCompressionLevel>(ASet, ALevels);
+  AddStreamThreads(ASet, ANamedThreadsChangeStream);
+  return level;
+}
+
+// The codec's sub-method list, then the level it is added to.
+Tmox7zBaseParameter *LizardRecipe(Tmox7zParameterSet &ASet) {
+  CreateParameter<Tmox7zFormatLizardCodecCompressionSubMethod>(ASet);
+  Tmox7zBaseParameter *level = CreateParameter<Tmox7zLizardStreamCompressionLevel>(ASet);
+  AddStreamThreads(ASet);
+  return level;
+}
+
 struct ZipMethodRec {
   const wchar_t *Name;
   Tmox7zHandlerRecipe Recipe;
@@ -222,6 +256,49 @@ bool Tmox7zNoCompressionMethod::SetValue(const PROPVARIANT &Value) {
   return Tmox7zParameterAlias::SetValue(Value);
 }
 
+Tmox7zStreamCompressionLevel::Tmox7zStreamCompressionLevel(Tmox7zParameterSet &ASet,
+                                                           const Tmox7zStreamLevelRangeRec &ARange)
+    : Tmox7zCompressionLevelProperty(ASet), FLowest(ARange.Lowest), FHighest(ARange.Highest) {
+  for (UINT32 n = FLowest; n <= FHighest; ++n) {
+    std::wstring name = std::to_wstring(n);
+    for (const Tmox7zNamedLevelRec &named : ARange.Names)
+      if (named.Value == n && std::wstring_view(named.DisplayName) != L"@Store") name = named.DisplayName;
+    AddAliasUI4(name, n);
+  }
+}
+
+bool Tmox7zStreamCompressionLevel::SetValue(const PROPVARIANT &Value) {
+  TmoxPropVariant level;
+  if (FAILED(PropConvert(Value, VT_UI4, *level)) || level->ulVal < FLowest || level->ulVal > FHighest)
+    RaiseHResult(E_INVALIDARG);
+  if (!Tmox7zCompressionLevelProperty::SetValue(*level)) return false;
+  if (Tmox7zBaseParameter *threads = Owner().GetItemByID(CPID_THREADS)) threads->SetValueUI8(CodecThreadCount(kMaxThreads));
+  return false;
+}
+
+Tmox7zLizardStreamCompressionLevel::Tmox7zLizardStreamCompressionLevel(Tmox7zParameterSet &ASet)
+    : Tmox7zStreamCompressionLevel(ASet, kLizardLevels) {}
+
+PROPVARIANT Tmox7zLizardStreamCompressionLevel::GetValue() {
+  PROPVARIANT v = Tmox7zStreamCompressionLevel::GetValue();
+  if (v.vt != VT_UI4 || !Owner().IsOutputMode()) return v;
+  if (Tmox7zBaseParameter *subMethod = Owner().GetItemByID(CPID_COMPRESSION_SUBMETHOD)) {
+    const PROPVARIANT s = subMethod->GetValue();
+    if (s.vt == VT_UI4) v.ulVal += s.ulVal;
+  }
+  return v;
+}
+
+Tmox7zStreamThreadsReport::Tmox7zStreamThreadsReport(Tmox7zParameterSet &ASet, bool ANamedChangesStream)
+    : Tmox7zReadThreadsProperty(ASet) {
+  if (ANamedChangesStream) FID = CPID_NAMED_THREADS;
+}
+
+PROPVARIANT Tmox7zStreamThreadsReport::GetValue() {
+  Tmox7zBaseParameter *threads = Owner().GetItemByID(CPID_THREADS);
+  return threads ? threads->GetValue() : PropUI4(0xFFFFFFFFu);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sets
 
@@ -274,9 +351,9 @@ Tmox7zStoredFormat::Tmox7zStoredFormat(const GUID &AClassID) : FClassID(AClassID
 
 namespace {
 
-template <const GUID &AClassID, Tmox7zHandlerRecipe ARecipe>
+template <const GUID &AClassID, Tmox7zHandlerRecipe ARecipe, UINT32 ADefaultLevel = 5>
 TmoxRef<Tmox7zObject> MakeCodecFormat() {
-  return CreateParameterSet<Tmox7zHandlerCodecSet>(AClassID, ARecipe, 5u);
+  return CreateParameterSet<Tmox7zHandlerCodecSet>(AClassID, ARecipe, ADefaultLevel);
 }
 
 template <const GUID &AClassID>
@@ -291,6 +368,11 @@ const Tmox7zHandlerFormatClassRec kHandlerFormatClasses[] = {
     {CLSID_XzFormat, MakeCodecFormat<CLSID_XzFormat, XzRecipe>},
     {CLSID_TarFormat, MakeStoredFormat<CLSID_TarFormat>},
     {CLSID_WimFormat, MakeStoredFormat<CLSID_WimFormat>},
+    {CLSID_ZstdFormat, MakeCodecFormat<CLSID_ZstdFormat, StreamRecipe<kZstdLevels>, kStreamDefaultLevel>},
+    {CLSID_BrotliFormat, MakeCodecFormat<CLSID_BrotliFormat, StreamRecipe<kBrotliLevels, true>, kStreamDefaultLevel>},
+    {CLSID_LZ4Format, MakeCodecFormat<CLSID_LZ4Format, StreamRecipe<kLZ4Levels>, kStreamDefaultLevel>},
+    {CLSID_LZ5Format, MakeCodecFormat<CLSID_LZ5Format, StreamRecipe<kLZ5Levels>, kStreamDefaultLevel>},
+    {CLSID_LizardFormat, MakeCodecFormat<CLSID_LizardFormat, LizardRecipe, kLizardDefaultLevel>},
 };
 
 }  // namespace

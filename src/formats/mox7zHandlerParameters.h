@@ -1,5 +1,6 @@
 // mox7zHandlerParameters: built-in parameter sets for the writable formats of 7-Zip's archive
-// handlers (zip, gzip, bzip2, xz, tar, wim), used when the module that offers such a format
+// handlers (zip, gzip, bzip2, xz, tar, wim) and of the 7-Zip-zstd fork's single-stream handlers
+// (zstd, brotli, lz4, lz5, lizard), used when the module that offers such a format
 // describes no parameter set of its own. A module's own set always wins.
 //
 // Each set reports the handler's class identifier as its class ID; the format list picks the set
@@ -21,6 +22,9 @@
 //                                   bzip2, xz)
 //   Tmox7zZipFormat                 zip: methods as sub-sets; "x", "m", "em"
 //   Tmox7zStoredFormat              tar and wim
+//   Tmox7zStreamCompressionLevel    every level a single-stream handler takes, named as its codec's
+//   Tmox7zLizardStreamCompressionLevel  lizard's: sub-method + level, always written as the sum
+//   Tmox7zStreamThreadsReport       "mt" of a single-stream format, written at every level
 //
 // The encoder property strings after Reset (on a machine with 4 processors):
 //   zip    x=5 m=Deflate fb=32 pass=1 mt=4
@@ -28,12 +32,15 @@
 //   bzip2  x=5 d=921600B pass=1 mt=4
 //   xz     x=5 d=33554432B fb=32 mt=4
 //   tar, wim  (empty)
+//   zstd, brotli, lz4, lz5  x=3 mt=4
+//   lizard x=10 mt=4
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "mox7zDllParameters.h"
+#include "mox7zFastCodecParameters.h"
 
 // The 7-Zip class identifier of an archive handler: 23170F69-40C1-278A-1000-000110<ID>0000.
 constexpr GUID Make7ZipHandlerClassID(std::uint8_t AHandlerID) {
@@ -46,6 +53,12 @@ constexpr GUID CLSID_XzFormat = Make7ZipHandlerClassID(0x0C);
 constexpr GUID CLSID_WimFormat = Make7ZipHandlerClassID(0xE6);
 constexpr GUID CLSID_TarFormat = Make7ZipHandlerClassID(0xEE);
 constexpr GUID CLSID_GZipFormat = Make7ZipHandlerClassID(0xEF);
+// The single-stream formats of the 7-Zip-zstd fork.
+constexpr GUID CLSID_ZstdFormat = Make7ZipHandlerClassID(0x0E);
+constexpr GUID CLSID_LZ4Format = Make7ZipHandlerClassID(0x0F);
+constexpr GUID CLSID_LZ5Format = Make7ZipHandlerClassID(0x10);
+constexpr GUID CLSID_LizardFormat = Make7ZipHandlerClassID(0x11);
+constexpr GUID CLSID_BrotliFormat = Make7ZipHandlerClassID(0x1F);
 
 // The number of passes of the Deflate and BZip2 encoders.
 constexpr GUID CPID_PASSES = {0x8B0E5F3A, 0x61C4, 0x4D2E, {0x9A, 0x57, 0x3C, 0x1D, 0x70, 0xE2, 0xB4, 0x19}};
@@ -117,6 +130,46 @@ class Tmox7zNoCompressionMethod : public Tmox7zParameterAlias {
   bool SetValue(const PROPVARIANT &Value) override;
 };
 
+// The levels a single-stream handler of the fork takes, from its lowest to its highest: each level
+// with its codec's name where the codec names it, else its number; "@Store" is left out, as these
+// handlers compress at every level. Any other level is refused (the handler refuses or clamps it).
+// Every level sets the threads to min(processors, 8).
+struct Tmox7zStreamLevelRangeRec {
+  UINT32 Lowest;
+  UINT32 Highest;
+  std::span<const Tmox7zNamedLevelRec> Names;
+};
+
+class Tmox7zStreamCompressionLevel : public Tmox7zCompressionLevelProperty {
+ protected:
+  Tmox7zStreamCompressionLevel(Tmox7zParameterSet &ASet, const Tmox7zStreamLevelRangeRec &ARange);
+ public:
+  bool SetValue(const PROPVARIANT &Value) override;
+
+ private:
+  UINT32 FLowest;
+  UINT32 FHighest;
+};
+
+// lizard's handler takes the sub-method and the level as one number, 10 to 49: in output mode the
+// level (0 to 9) reads the sub-method's value added to it, 0 included (lizard never stores).
+class Tmox7zLizardStreamCompressionLevel : public Tmox7zStreamCompressionLevel {
+ protected:
+  explicit Tmox7zLizardStreamCompressionLevel(Tmox7zParameterSet &ASet);
+ public:
+  PROPVARIANT GetValue() override;
+};
+
+// "mt" of a single-stream format: the threads at every level. Unlike a method's, it is written at
+// level 0 as well: brotli compresses there, and naming the threads changes its stream. Where any
+// named count changes the stream (ANamedChangesStream), it is CPID_NAMED_THREADS.
+class Tmox7zStreamThreadsReport : public Tmox7zReadThreadsProperty {
+ protected:
+  Tmox7zStreamThreadsReport(Tmox7zParameterSet &ASet, bool ANamedChangesStream);
+ public:
+  PROPVARIANT GetValue() override;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Sets
 
@@ -174,7 +227,7 @@ struct Tmox7zHandlerFormatClassRec {
   Tmox7zObjectClass ObjectClass;  // makes the set, constructed and reset
 };
 
-// The built-in format sets: zip, gzip, bzip2, xz, tar, wim.
+// The built-in format sets: zip, gzip, bzip2, xz, tar, wim, zstd, brotli, lz4, lz5, lizard.
 std::span<const Tmox7zHandlerFormatClassRec> GetHandlerFormatClasses() noexcept;
 
 // The class of the built-in set for a handler class ID; null when there is none.

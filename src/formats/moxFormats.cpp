@@ -30,7 +30,8 @@ void TmoxFormat::FillFormats() {
   for (int i = 0; i < FFormats.GetParameterSetCount(); ++i) {
     const std::wstring &name = FFormats.GetParameterSetName(i);
     // A name taken already (a module's own "7z" after the built-in one) gets a value of its own,
-    // the name with its module, so that choosing it selects it and not the first of that name.
+    // the name with its module, so that choosing it selects it and not the first of that name, and
+    // the list shows it so.
     const auto taken = [&](const std::wstring &v) { return std::find(values.begin(), values.end(), v) != values.end(); };
     std::wstring value = name;
     if (taken(value)) {
@@ -40,7 +41,8 @@ void TmoxFormat::FillFormats() {
       if (taken(value)) value = name + L" (" + module + L", " + std::to_wstring(i + 1) + L")";
     }
     values.push_back(value);
-    AddAliasStr(name, value);
+    // The list shows the value too: two entries "7z" would not tell the user which is which.
+    AddAliasStr(value, value);
   }
 }
 
@@ -136,6 +138,21 @@ TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot) {
   const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
   if (!formats || formats->GetParameterSetCount() == 0) return ARoot;
   return TmoxParameterSetPtr(formats->GetParameterSet(formats->GetSelectedIndex()));
+}
+
+bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot) {
+  try {
+    const TmoxParameterSetPtr set = ChosenFormatSet(ARoot);
+    if (set.Get() == ARoot.Get()) return true;
+    for (UINT32 i = 0; i < set.GetCount(); ++i) {
+      const UINT32 flags = set.QueryParameter(i).GetFlags();
+      if ((flags & CPF_ACTIVE) && !(flags & CPF_HIDDEN)) return true;
+    }
+    return false;
+  } catch (...) {
+    // A set that cannot be read keeps its rows; the rows then show what it answers.
+    return true;
+  }
 }
 
 TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {

@@ -40,7 +40,7 @@ class TmoxFormat : public Tmox7zParameterAlias {
   // The chosen format survives every reset.
   void Reset() override {}
   // One alias per sub-set of the owner, its name as display name and value; a name that an earlier
-  // sub-set has already gets the value "NAME (MODULE FILE)", by which it can be chosen.
+  // sub-set has already gets "NAME (MODULE FILE)" as both, by which it is shown and chosen.
   void FillFormats();
 
  private:
@@ -95,6 +95,11 @@ std::wstring ChosenFormatName(const TmoxParameterSetPtr &ARoot);
 
 // The set of the format a root set has chosen; ARoot itself when it is no root set of formats.
 TmoxParameterSetPtr ChosenFormatSet(const TmoxParameterSetPtr &ARoot);
+
+// Whether the format a root set has chosen offers any setting: a parameter of its set that is shown
+// (active, not hidden). A module's format without a set of its own, or whose set shows nothing,
+// offers none. True for a set that is no root set of formats, and when the set cannot be read.
+bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot);
 
 // The memory that compressing and decompressing take with AProperties, the encoder property string
 // of the format a root set has chosen (EstimateMemoryUsage); both unknown while that format's set is

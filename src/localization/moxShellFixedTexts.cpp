@@ -28,6 +28,7 @@ constexpr TmoxFixedTextRec kFixedTexts[] = {
     {L"unknown", L"неизвестно"},
     {L"%1, more than this computer has (%2)", L"%1, больше, чем есть у этого компьютера (%2)"},
     {L"Not applied", L"Не применено"},
+    {L"The chosen format offers no settings.", L"Выбранный формат не имеет параметров."},
     // Group boxes, by category.
     {L"Compression", L"Сжатие"},
     {L"Store options", L"Параметры хранения"},
@@ -75,6 +76,8 @@ constexpr TmoxFixedTextRec kFixedTexts[] = {
      L"не метод со свойствами (МЕТОД:КЛЮЧ=ЗНАЧЕНИЕ:...)"},
     {L"names several settings in %1", L"обозначает несколько параметров в %1"},
     {L"%1 does not apply now", L"%1 сейчас не применяется"},
+    {L"with no thread count named the format writes another stream, which the dialog does not write",
+     L"без указанного числа потоков формат пишет другой поток, которого окно не пишет"},
     {L"no such setting in %1", L"в %1 нет такого параметра"},
     {L"it reports what other settings decide, and writes %1 now",
      L"он показывает то, что задают другие параметры, и сейчас пишет %1"},

@@ -4,10 +4,9 @@
 // "Out parameters" text read back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>

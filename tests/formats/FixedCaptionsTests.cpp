@@ -40,7 +40,8 @@ TEST(FixedCaptions, EveryFixedCaptionOfTheBuiltInSetsHasItsRussian) {
   const TFixtureFolder folder;  // no modules: the root set with 7z alone
   const TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
   CollectFixedCaptions(TmoxParameterSetPtr(root->Interface()), captions);
-  for (const GUID &handler : {CLSID_ZipFormat, CLSID_GZipFormat, CLSID_BZip2Format, CLSID_XzFormat, CLSID_TarFormat})
+  for (const GUID &handler : {CLSID_ZipFormat, CLSID_GZipFormat, CLSID_BZip2Format, CLSID_XzFormat, CLSID_TarFormat,
+                              CLSID_ZstdFormat, CLSID_BrotliFormat, CLSID_LZ4Format, CLSID_LZ5Format, CLSID_LizardFormat})
     CollectFixedCaptions(SetOfObject(FindHandlerFormatClass(handler)()), captions);
   for (auto make : {CreateObjectOfClass<Tmox7zFormatLZMA2Codec>, CreateObjectOfClass<Tmox7zFormatLZMACodec>,
                     CreateObjectOfClass<Tmox7zFormatPPMdCodec>, CreateObjectOfClass<Tmox7zFormatBZip2Codec>,

@@ -65,7 +65,7 @@ TEST(FormatList, ListsTheFormatsThatCanUpdateInModuleOrder) {
   std::vector<std::wstring> expected{L"7z"};
   for (const std::wstring &file : ModuleOrder(folder)) {
     if (file == L"fxhandler" + ModuleSuffix()) expected.push_back(L"FxArc");
-    if (file == L"fxodd" + ModuleSuffix()) expected.insert(expected.end(), {L"FxBare", L"7z"});
+    if (file == L"fxodd" + ModuleSuffix()) expected.insert(expected.end(), {L"FxBare", L"7z (fxodd" + ModuleSuffix() + L")"});
   }
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
   EXPECT_EQ(Formats(*root), expected);
@@ -107,7 +107,8 @@ TEST(FormatList, ANameListedTwiceOrNotAtAllChoosesTheFirstEntry) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxodd");
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
-  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z"}));
+  // The second "7z" is shown with its module, so that the two can be told apart.
+  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z (fxodd" + ModuleSuffix() + L")"}));
   Choose(*root, L"FxBare");
   Choose(*root, L"7z");
   EXPECT_EQ(root->GetSelectedIndex(), 0);
@@ -120,12 +121,31 @@ TEST(FormatList, AFormatNamedLikeAnEarlierOneIsChosenByItsModule) {
   TFixtureFolder folder;
   folder.AddFixture(L"fxodd");  // its third format is a second "7z"
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
-  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z"}));
+  ASSERT_EQ(Formats(*root), (std::vector<std::wstring>{L"7z", L"FxBare", L"7z (fxodd" + ModuleSuffix() + L")"}));
   root->GetFormat()->SetValueStr(L"7z (fxodd" + ModuleSuffix() + L")");
   EXPECT_EQ(root->GetSelectedIndex(), 2);
   EXPECT_EQ(root->GetFormat()->GetAliasIndex(), 2u);
   root->GetFormat()->SetValueStr(L"7z");
   EXPECT_EQ(root->GetSelectedIndex(), 0);
+}
+
+// A format offers settings when its set shows a parameter: a module's second "7z" gets an empty
+// set and offers none; the built-in sets do; a set that is no format list is taken as it is.
+TEST(FormatList, OnlyAFormatWhoseSetShowsAParameterOffersSettings) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zipfork");
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  const TmoxParameterSetPtr set(root->Interface());
+  const struct {
+    std::wstring Format;
+    bool Offers;
+  } cases[] = {{L"7z", true}, {L"7z (fx7zipfork" + ModuleSuffix() + L")", false}, {L"zstd", true}, {L"lizard", true}};
+  for (const auto &c : cases) {
+    root->GetFormat()->SetValueStr(c.Format);
+    EXPECT_EQ(ChosenFormatOffersSettings(set), c.Offers) << WideToUtf8(c.Format);
+  }
+  const TmoxParameterSetPtr plain(root->GetParameterSet(1));  // the empty set itself
+  EXPECT_TRUE(ChosenFormatOffersSettings(plain));
 }
 
 TEST(FormatList, ResetKeepsTheChosenFormatAndResetsEverySet) {
@@ -250,7 +270,8 @@ TEST(FormatList, OverTheRealSevenZipModule) {
   folder.AddSevenZipModule();
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
   EXPECT_EQ(Formats(*root),
-            (std::vector<std::wstring>{L"7z", L"bzip2", L"gzip", L"xz", L"7z", L"tar", L"wim", L"zip"}));
+            (std::vector<std::wstring>{L"7z", L"bzip2", L"gzip", L"xz", L"7z (7z.so)",
+                                       L"tar", L"wim", L"zip"}));
   EXPECT_EQ(ChosenFormat(*root), L"7z");
   EXPECT_EQ(root->GetSelectedIndex(), 0);
   // None of its methods lies in the fast-codec block: the built-in 7z set is unchanged.

@@ -69,6 +69,14 @@ const HandlerSetCase kHandlerSets[] = {
       {0, L"x=0"}}},
     {"tar", CLSID_TarFormat, L"", {}},
     {"wim", CLSID_WimFormat, L"", {}},
+    // The fork's single-stream formats: the handler's own default level 3, threads at every level
+    // (brotli compresses at 0, and naming threads there changes its stream).
+    {"zstd", CLSID_ZstdFormat, L"x=3 mt=4", {{1, L"x=1 mt=4"}, {19, L"x=19 mt=4"}, {22, L"x=22 mt=4"}}},
+    {"brotli", CLSID_BrotliFormat, L"x=3 mt=4", {{0, L"x=0 mt=4"}, {11, L"x=11 mt=4"}}},
+    {"lz4", CLSID_LZ4Format, L"x=3 mt=4", {{1, L"x=1 mt=4"}, {12, L"x=12 mt=4"}}},
+    {"lz5", CLSID_LZ5Format, L"x=3 mt=4", {{15, L"x=15 mt=4"}}},
+    // Sub-method FastLZ4 (10) plus the level, also at 0.
+    {"lizard", CLSID_LizardFormat, L"x=10 mt=4", {{0, L"x=10 mt=4"}, {9, L"x=19 mt=4"}}},
 };
 
 class HandlerSets : public ::testing::TestWithParam<HandlerSetCase> {};
@@ -97,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, HandlerSets, ::testing::ValuesIn(kHandlerSets)
 
 TEST(HandlerSets, OnlyThe7ZipHandlerIDsOfWritableFormatsHaveABuiltInSet) {
   for (const auto &rec : GetHandlerFormatClasses()) EXPECT_EQ(FindHandlerFormatClass(rec.HandlerClassID), rec.ObjectClass);
-  EXPECT_EQ(GetHandlerFormatClasses().size(), 6u);
+  EXPECT_EQ(GetHandlerFormatClasses().size(), 11u);
   EXPECT_EQ(FindHandlerFormatClass(CLSID_7zFormat), nullptr);  // 7z has its own built-in set
   EXPECT_EQ(FindHandlerFormatClass(Make7ZipHandlerClassID(0x03)), nullptr);
   EXPECT_EQ(FindHandlerFormatClass(GUID{}), nullptr);
@@ -111,6 +119,66 @@ TEST(HandlerSets, OnlyZipOffersStoreAsALevel) {
   for (const GUID &id : {CLSID_GZipFormat, CLSID_BZip2Format, CLSID_XzFormat})
     EXPECT_EQ(AliasNamesOf(SetOf(MakeBuiltIn(id)).Get(), CPID_COMPRESSION_LEVEL), compressing);
   EXPECT_EQ(AliasNamesOf(SetOf(MakeBuiltIn(CLSID_ZipFormat)).Get(), CPID_COMPRESSION_LEVEL), withStore);
+}
+
+// The fork's single-stream formats offer every level their handler takes, named where their
+// codec names it (never "Store": they compress at every level); any other level is refused and
+// changes nothing. Their memory is not judged: unknown, never 0.
+TEST(HandlerSets, SingleStreamFormatsOfferEveryLevelTheirHandlerTakes) {
+  ProcessorCountPin pin(4);
+  const auto numbers = [](UINT32 AFrom, UINT32 ATo) {
+    std::vector<std::wstring> names;
+    for (UINT32 n = AFrom; n <= ATo; ++n) names.push_back(std::to_wstring(n));
+    return names;
+  };
+  const auto named = [](std::vector<std::wstring> ANames, UINT32 AFirst,
+                        std::initializer_list<std::pair<UINT32, const wchar_t *>> ARenamed) {
+    for (const auto &[value, name] : ARenamed) ANames[value - AFirst] = name;
+    return ANames;
+  };
+  const struct {
+    GUID ClassID;
+    std::vector<std::wstring> Levels;
+    UINT32 Refused[2];
+  } cases[] = {
+      {CLSID_ZstdFormat,
+       named(numbers(1, 22), 1, {{1, L"@Fastest"}, {5, L"@Fast"}, {11, L"@Normal"}, {17, L"@Maximum"}, {22, L"@Ultra"}}),
+       {0, 23}},
+      {CLSID_BrotliFormat,
+       named(numbers(0, 11), 0, {{1, L"@Fastest"}, {3, L"@Fast"}, {6, L"@Normal"}, {9, L"@Maximum"}, {11, L"@Ultra"}}),
+       {12, 100}},
+      {CLSID_LZ4Format,
+       named(numbers(1, 12), 1, {{1, L"@Fastest"}, {3, L"@Fast"}, {6, L"@Normal"}, {9, L"@Maximum"}, {12, L"@Ultra"}}),
+       {0, 13}},
+      {CLSID_LZ5Format,
+       named(numbers(1, 15), 1, {{1, L"@Fastest"}, {3, L"@Fast"}, {7, L"@Normal"}, {11, L"@Maximum"}, {15, L"@Ultra"}}),
+       {0, 16}},
+      // Within a sub-method; the string writes the sum.
+      {CLSID_LizardFormat,
+       named(numbers(0, 9), 0, {{1, L"@Fastest"}, {3, L"@Fast"}, {5, L"@Normal"}, {7, L"@Maximum"}, {9, L"@Ultra"}}),
+       {10, 15}},
+  };
+  for (const auto &c : cases) {
+    const TmoxParameterSetPtr set = SetOf(MakeBuiltIn(c.ClassID));
+    SCOPED_TRACE(WideToUtf8(Out(set.Get())));
+    EXPECT_EQ(AliasNamesOf(set.Get(), CPID_COMPRESSION_LEVEL), c.Levels);
+    EXPECT_EQ(AliasNamesOf(set.Get(), CPID_THREADS), numbers(1, 8));
+    const std::wstring before = Out(set.Get());
+    for (UINT32 refused : c.Refused) {
+      EXPECT_EQ(SetUI4(set.Get(), CPID_COMPRESSION_LEVEL, refused), E_INVALIDARG) << refused;
+      EXPECT_EQ(Out(set.Get()), before);
+    }
+    const TmoxMemoryUsage memory = EstimateMemoryUsage(c.ClassID, before);
+    EXPECT_FALSE(memory.Compress.has_value());
+    EXPECT_FALSE(memory.Decompress.has_value());
+  }
+  // lizard's sub-method is its codec's, added to the level.
+  const TmoxParameterSetPtr lizard = SetOf(MakeBuiltIn(CLSID_LizardFormat));
+  EXPECT_EQ(SetUI4(lizard.Get(), CPID_COMPRESSION_SUBMETHOD, 40), S_OK);
+  EXPECT_EQ(SetUI4(lizard.Get(), CPID_COMPRESSION_LEVEL, 9), S_FALSE);
+  EXPECT_EQ(Out(lizard.Get()), L"x=49 mt=4");
+  EXPECT_EQ(SetUI4(lizard.Get(), CPID_THREADS, 1), S_OK);
+  EXPECT_EQ(Out(lizard.Get()), L"x=49 mt=1");
 }
 
 TEST(HandlerSets, ZipMethodsKeepTheirOwnSettingsAndParameters) {

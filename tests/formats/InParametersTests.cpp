@@ -167,6 +167,33 @@ void ExpectEveryReachableStateBack(TmoxFormats &ARoot) {
   }
 }
 
+// The single-stream formats of the 7-Zip-zstd fork (a fixture under their class IDs).
+TEST(InParametersForkFormats, EveryReachableStateComesBackFromItsOwnString) {
+  ProcessorCountPin pin(4);
+  TFixtureFolder folder;
+  folder.AddFixture(L"fx7zipfork");
+  const TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_FORMAT),
+            (std::vector<std::wstring>{L"7z", L"7z (fx7zipfork" + ModuleSuffix() + L")", L"zstd", L"brotli", L"lz4",
+                                       L"lz5", L"lizard"}));
+  ExpectEveryReachableStateBack(*root);
+
+  // "-mmt=off" is one thread where that is the stream of no count named (lz4), and refused where
+  // any named count changes the stream (brotli); either way the level is read as given.
+  const auto apply = [&](const wchar_t *AFormat, const std::wstring &AText) {
+    SetText(root->Interface(), CPID_FORMAT, AFormat);
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(*root)), AText, ChosenFormat(*root));
+    return r.Ok() ? Out(root->Interface()) : L"error: " + r.Message;
+  };
+  EXPECT_EQ(apply(L"lz4", L"-mx=12 -mmt=off"), L"x=12 mt=1");
+  EXPECT_EQ(apply(L"zstd", L"-mmt -mx19"), L"x=19 mt=4");
+  EXPECT_EQ(apply(L"lizard", L"-mx=49 -mmt=2"), L"x=49 mt=2");
+  const std::wstring before = apply(L"brotli", L"-mx=0 -mmt=1");
+  EXPECT_EQ(before, L"x=0 mt=1");
+  EXPECT_EQ(apply(L"brotli", L"-mx=9 -mmt=off").substr(0, 15), L"error: -mmt=off");
+  EXPECT_EQ(Out(root->Interface()), before);
+}
+
 TEST_F(InParametersRoot, EveryReachableStateComesBackFromItsOwnString) {
   if (SevenZipModuleUsable()) {
     EXPECT_GE(AliasNamesOf(Root().Interface(), CPID_FORMAT).size(), 8u);

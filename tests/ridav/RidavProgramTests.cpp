@@ -253,7 +253,8 @@ TEST(RidavProgram, FormatsAndCodecsListWhatTheDialogOffersBesideBrokenModules) {
     if (p["caption"] == "Format")
       for (const auto &e : p["entries"]) offered.push_back(e["text"]);
   EXPECT_EQ(listed, (std::vector<std::string>{"7z", "FxBare", "7z"}));
-  EXPECT_EQ(listed, offered);
+  // The list shows the second "7z" with its module, as "formats" names it.
+  EXPECT_EQ(offered, (std::vector<std::string>{"7z", "FxBare", "7z (fxodd" + WideToUtf8(ModuleSuffix()) + ")"}));
 
   const RunResult codecs = Ridav(folder, {"codecs", "--json"});
   ASSERT_EQ(codecs.Exit, 0) << codecs.Err;

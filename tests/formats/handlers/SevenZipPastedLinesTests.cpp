@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -447,10 +448,8 @@ TEST(SevenZipPastedLines, TheComparisonSeesWhatDiffers) {
 // with the fork's 7zz, as the fork's own -mx=0 does.
 TEST(SevenZipForkStore, StoreStoresWithTheFork) {
   const fs::path fork = fs::path(ZS_PEER_DIR).lexically_normal();
-  std::error_code ec;
-  if (!SevenZipModuleUsable() || !fs::exists(fork / "7z.so", ec) || !fs::exists(fork / "7zz", ec))
-    GTEST_SKIP() << "the 7-Zip-zstd fork's 7z.so and 7zz are not in " << fork.string()
-                 << " (they lie beside the project only where it is developed)";
+  if (!SevenZipModuleUsable()) GTEST_SKIP() << kSevenZipModule << " is not usable here";
+  if (const std::string missing = ForkPeerMissing(fork); !missing.empty()) GTEST_SKIP() << missing;
   TRidav ridav(fork / "7z.so");
   TSevenZipPair peer((fork / "7zz").string());
   auto entries = [](const nlohmann::json &ATree, const std::string &ACaption) {
@@ -509,4 +508,51 @@ TEST(SevenZipForkStore, StoreStoresWithTheFork) {
   }
   // The dialog offers Store for these two; were it to offer it nowhere, nothing above was checked.
   EXPECT_EQ(formatsWithStore, (std::set<std::string>{"7z", "zip"}));
+}
+
+// With the fork's module, ridav shows the single-stream formats' levels and threads, and a pasted
+// line for them gives the archive the fork's 7zz gives for the line itself, or is refused.
+TEST(SevenZipForkStreams, PastedLinesGiveTheForksArchiveOrAreRefused) {
+  const fs::path fork = fs::path(ZS_PEER_DIR).lexically_normal();
+  if (const std::string missing = ForkPeerMissing(fork); !missing.empty()) GTEST_SKIP() << missing;
+  TRidav ridav(fork / "7z.so");
+  TSevenZipPair peer((fork / "7zz").string());
+
+  const RidavResult shown = ridav.Run({"show", "--set", "Format=zstd", "--json"});
+  ASSERT_EQ(shown.Exit, 0) << shown.Err;
+  const nlohmann::json tree = nlohmann::json::parse(shown.Out, nullptr, false);
+  std::map<std::string, size_t> lists;  // enabled lists by caption, with their entry counts
+  for (const auto &group : tree["groups"])
+    for (const auto &p : group["parameters"])
+      if (p["enabled"].get<bool>() && p.contains("entries")) lists[p["caption"].get<std::string>()] = p["entries"].size();
+  EXPECT_EQ(lists["Compression level"], 22u) << shown.Out;
+  EXPECT_EQ(lists["Threads"], 8u) << shown.Out;
+
+  struct Line {
+    const char *Format;
+    const char *Text;
+    int Exit;  // 0 taken, else ridav's exit code
+  };
+  const Line lines[] = {
+      {"zstd", "-mx=19", 0},          {"zstd", "-mx19 -mmt=2", 0}, {"zstd", "-mmt=1 -mx=1", 0},
+      {"zstd", "-mx=23", 3},          {"zstd", "-ms=on", 2},       {"brotli", "-mx=0 -mmt=1", 0},
+      {"brotli", "-mx=11", 0},        {"lz4", "-mx=12 -mmt=3", 0}, {"lz4", "-mx=0", 3},
+      {"lz5", "-mx=15", 0},           {"lizard", "-mx=49", 0},     {"lizard", "-mx=25 -mmt=1", 0},
+      {"lizard", "-mx=50", 3},        {"brotli", "-mx=5 -mmt=off", 3}, {"lz4", "-mx=5 -mmt=off", 0},
+  };
+  for (const Line &l : lines) {
+    const std::string what = std::string(l.Format) + " " + l.Text;
+    const RidavResult ours = ridav.Run({"string", "--set", std::string("Format=") + l.Format, "--from", l.Text});
+    if (l.Exit != 0) {
+      EXPECT_EQ(ours.Exit, l.Exit) << what << ": " << ours.Out << ours.Err;
+      EXPECT_TRUE(ours.Out.empty()) << what;
+      continue;
+    }
+    ASSERT_EQ(ours.Exit, 0) << what << ": " << ours.Err;
+    // The line names the threads or the dialog's own count holds; 7zz gets the same.
+    std::string theirs = std::string(" ") + l.Text;
+    if (theirs.find("-mmt") == std::string::npos) theirs += " -mmt=" + ours.Out.substr(ours.Out.find("mt=") + 3);
+    const std::string difference = peer.Difference(l.Format, SevenZipSwitches(Utf8ToWide(ours.Out)), theirs);
+    EXPECT_TRUE(difference.empty()) << what << " gave " << ours.Out << ": " << difference;
+  }
 }

@@ -28,6 +28,13 @@ std::string ReadFileBytes(const std::filesystem::path &APath) {
 
 bool SevenZipPresent() { return RunShell("7zz i >/dev/null 2>&1") == 0; }
 
+std::string ForkPeerMissing(const std::filesystem::path &AFork) {
+  std::error_code ec;
+  if (std::filesystem::exists(AFork / "7z.so", ec) && std::filesystem::exists(AFork / "7zz", ec)) return {};
+  return "the 7-Zip-zstd fork's 7z.so and 7zz are not in " + AFork.string() +
+         " (they lie beside the project only where it is developed)";
+}
+
 std::string SevenZipSwitches(const std::wstring &AProperties) {
   std::string switches;
   std::istringstream words(WideToUtf8(AProperties));

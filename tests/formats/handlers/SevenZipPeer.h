@@ -24,6 +24,10 @@ bool SevenZipPresent();
 // The message a test gives when 7zz is missing.
 inline constexpr const char *kSevenZipMissing = "7zz is missing: scripts/deps installs Debian's 7zip package";
 
+// Why the 7-Zip-zstd fork's module and 7zz cannot be used from AFork (its 7z.so or 7zz is not
+// there: they lie beside the project only where it is developed); empty when they can.
+std::string ForkPeerMissing(const std::filesystem::path &AFork);
+
 // An encoder property string as 7zz switches: each key=value word as -mkey=value, each quoted and
 // preceded by a blank.
 std::string SevenZipSwitches(const std::wstring &AProperties);
