@@ -52,6 +52,14 @@ std::wstring AliasText(const TmoxParameterAliasPtr &alias, UINT32 i) {
   return CleanDisplayName(text);
 }
 
+// A caption as the set writes it, without the fixed mark: a fixed caption's English, which names it
+// in every language. Empty for a size ('#'), which is matched as shown.
+std::wstring RecordText(const wchar_t *ACaption) {
+  const std::wstring_view text = ACaption ? ACaption : L"";
+  if (!text.empty() && text.front() == L'#') return {};
+  return std::wstring(!text.empty() && text.front() == L'@' ? text.substr(1) : text);
+}
+
 TridavParameter Describe(const Found &f) {
   const TmoxParameterPtr &p = f.Parameter;
   TridavParameter d;
@@ -203,11 +211,14 @@ TridavSetResult Refused(const TridavParameter &d, const std::wstring &message) {
 TridavSetResult ValueFor(const Found &f, const TridavParameter &d, const std::wstring &text, TmoxPropVariant &value) {
   switch (d.Control) {
     case TridavControl::List: {
-      // An entry as shown, then an alias value as text.
-      for (int pass = 0; pass < 2; ++pass)
+      // An entry as shown, then as the set writes it (a fixed entry's English), then an alias
+      // value as text.
+      for (int pass = 0; pass < 3; ++pass)
         for (UINT32 i = 0; i < d.Entries.size(); ++i) {
-          const bool named = pass == 0 ? SameEntry(d.Entries[i].Text, text)
-                                       : SameTextIgnoringCase(d.Entries[i].ValueText, text);
+          const std::wstring record = pass == 1 ? RecordText(f.Alias.GetAliasDisplayName(i)) : std::wstring();
+          const bool named = pass == 0   ? SameEntry(d.Entries[i].Text, text)
+                             : pass == 1 ? !record.empty() && SameTextIgnoringCase(record, text)
+                                         : SameTextIgnoringCase(d.Entries[i].ValueText, text);
           if (!named) continue;
           const PROPVARIANT alias = f.Alias.GetAliasValue(i);
           if (alias.vt == VT_EMPTY || FAILED(PropConvert(alias, alias.vt, *value)))
@@ -285,7 +296,8 @@ std::vector<const Found *> Candidates(const std::vector<Found> &all, const std::
     const bool keyMatches = key && *key && name == key;
     if (flags & CPF_HIDDEN) {
       if (keyMatches) hidden.push_back(&f);
-    } else if (keyMatches || SameTextIgnoringCase(CaptionOf(f), name)) {
+    } else if (keyMatches || SameTextIgnoringCase(CaptionOf(f), name) ||
+               SameTextIgnoringCase(RecordText(f.Parameter.GetDisplayName()), name)) {
       visible.push_back(&f);
     }
   }

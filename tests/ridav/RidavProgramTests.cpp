@@ -394,6 +394,10 @@ TEST(RidavProgram, LangShowsTranslatedCaptionsAndTheDefaultStaysEnglish) {
   const RunResult refused = Ridav(folder, {"--lang", "ru", "string", "--from", "0d=5x"});
   EXPECT_EQ(refused.Exit, 3);
   EXPECT_EQ(refused.Err, "ridav: 0d=5x: не размер\n");
+  // The English names of the fixed captions, which scripts use, name them in every language.
+  const RunResult englishNames = Ridav(folder, {"--lang", "ru", "string", "--set", "Compression level=Ultra"});
+  ASSERT_EQ(englishNames.Exit, 0) << englishNames.Err;
+  EXPECT_EQ(englishNames.Out.substr(0, 4), "x=9 ");
 
 #if !defined(_WIN32)
   // Captions as shown name parameters and entries (a Windows shell would pass them in its code page).
