@@ -768,6 +768,8 @@ TEST_F(DialogWindowTest, AFormatWithoutSettingsSaysSoInPlaceOfItsRows) {
   EXPECT_EQ(Form->GetNoSettingsNote()->GetParent(), format->GetParent());
   EXPECT_GT(Form->GetNoSettingsNote()->GetTop(), format->GetTop() + format->GetHeight() - 1);
   EXPECT_LT(Form->GetClientHeight(), fullHeight);  // the hidden rows take no room
+  EXPECT_TRUE(moxShellTests::CaptureWindow(Form->GetHandle(), false)
+                  .SaveBmp(moxShellTests::ProgramFolder() + L"\\dialog-no-settings-" + std::to_wstring(Form->ShellUI().DpiX) + L"dpi.bmp"));
 
   Pick(format, rowOf(L"zstd"));
   EXPECT_FALSE(Form->GetNoSettingsNote()->GetVisible());
