@@ -71,6 +71,12 @@ void TmoxLabel::VisibleChanged() {
   TmoxWinControl::VisibleChanged();
 }
 
+void TmoxLabel::Resize() {
+  // The system paints a new caption at once, at the old size, and a resize keeps those pixels and
+  // paints only what it uncovers: the label paints itself again whole.
+  if (HWND wnd = GetWindowHandle()) InvalidateRect(wnd, nullptr, TRUE);
+}
+
 void TmoxLabel::SizeToCaption() {
   FSizePending = false;
   std::wstring text = GetCaption();

@@ -36,6 +36,7 @@ protected:
   void TextChanged() override { AdjustSize(); }
   void FontChanged() override { AdjustSize(); }
   void VisibleChanged() override;
+  void Resize() override;
 
 private:
   void SizeToCaption();

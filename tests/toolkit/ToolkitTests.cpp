@@ -431,6 +431,33 @@ TEST_F(ToolkitTest, LabelsSizeThemselvesAndControlsFollowTheFormsFont) {
   EXPECT_GT(label->GetHeight(), 20);
 }
 
+// The pixels of WND's client area as the screen shows them now, without painting anything first.
+std::vector<COLORREF> ShownPixels(HWND Wnd) {
+  RECT r{};
+  GetClientRect(Wnd, &r);
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(Wnd);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(Wnd, dc);
+  return pixels;
+}
+
+// A shown label that grows with a new caption shows all of it: the system paints the new text at
+// once, at the old width, and widening keeps those pixels, so the label paints itself again whole.
+TEST_F(ToolkitTest, AShownLabelThatGrowsShowsItsWholeNewCaption) {
+  auto *label = AddTo<TmoxLabel>(Form->Panel, 10);
+  label->SetCaption(L"22 MB");
+  UpdateWindow(Form->GetHandle());
+  Pump();
+  label->SetCaption(L"1.1 GB, and a good deal wider");
+  UpdateWindow(Form->GetHandle());
+  Pump();
+  const std::vector<COLORREF> shown = ShownPixels(label->GetHandle());
+  RedrawWindow(label->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(shown, ShownPixels(label->GetHandle()));
+}
+
 TEST_F(ToolkitTest, CheckBoxKeepsItsMarkAndClicksOnlyForTheUser) {
   auto *check = AddTo<TmoxCheckBox>(Form->Panel, 10);
   int clicks = 0;
