@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,12 +15,14 @@
 #include "FixtureFolder.h"
 #include "RidavEROZiviziForm.h"
 #include "ShellTestSupport.h"
+#include "mox7zUtils.h"
 #include "moxAccessible.h"
 #include "moxFormats.h"
 #include "moxMnemonic.h"
 #include "moxShellFixedTexts.h"
 #include "moxScope.h"
 #include "moxSystem.h"
+#include "moxText.h"
 
 #include <oleacc.h>
 
@@ -784,16 +787,36 @@ TEST_F(DialogWindowTest, AFormatWithoutSettingsSaysSoInPlaceOfItsRows) {
 // With the 7-Zip-zstd fork's own 7z.dll (where it lies beside the project): zstd offers its levels
 // and threads, and what is chosen is what the string says.
 TEST_F(DialogWindowTest, TheForksZstdShowsItsLevelsAndThreads) {
-  const std::wstring fork = ZS_PEER_DIR;
-  if (GetFileAttributesW((fork + L"/7z.dll").c_str()) == INVALID_FILE_ATTRIBUTES)
+  const std::filesystem::path forkDll = std::filesystem::path(ZS_PEER_DIR).lexically_normal() / L"7z.dll";
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(forkDll, missing))
     GTEST_SKIP() << "the 7-Zip-zstd fork's 7z.dll is not in ZS_PEER_DIR (it lies beside the project only where it is developed)";
-  TmoxRef<TmoxFormats> root = CreateFormats(fork);
+  // The module is tried from a folder of the test's own, as a user places it beside the program.
+  TFixtureFolder folder;
+  std::filesystem::copy_file(forkDll, std::filesystem::path(folder.Path()) / L"7z.dll");
+  // A file this system cannot load at all (a module for another processor) is a peer missing here.
+  const std::wstring copy = folder.ModulePath(L"7z");
+  if (HMODULE h = LoadLibraryExW(copy.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
+    FreeLibrary(h);
+  } else {
+    const DWORD error = GetLastError();
+    std::wstring reason = TmoxLibrary::LoadErrorText(error);
+    if (const auto at = reason.find(L"%1"); at != std::wstring::npos) reason.replace(at, 2, L"7z.dll");
+    GTEST_SKIP() << "the system cannot load the fork's 7z.dll: " << WideToUtf8(reason) << " (error " << error << ")";
+  }
+  static std::vector<std::wstring> moduleProblems;
+  moduleProblems.clear();
+  const TmoxModuleProblemHandler previous =
+      SetModuleProblemHandler([](const std::wstring &AMessage) { moduleProblems.push_back(AMessage); });
+  TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
+  SetModuleProblemHandler(previous);
   Open(TmoxParameterSetPtr(root->Interface()));
   auto *format = static_cast<TmoxComboBox *>(Control(L"Format"));
   std::vector<std::wstring> formats;
   for (int i = 0; i < format->GetItemCount(); ++i) formats.push_back(format->GetItem(i));
   const auto zstd = std::find(formats.begin(), formats.end(), L"zstd");
-  ASSERT_NE(zstd, formats.end()) << testing::PrintToString(formats);
+  ASSERT_NE(zstd, formats.end()) << testing::PrintToString(formats) << " " << testing::PrintToString(moduleProblems);
+  EXPECT_TRUE(moduleProblems.empty()) << testing::PrintToString(moduleProblems);
   EXPECT_NE(std::find(formats.begin(), formats.end(), L"7z (7z.dll)"), formats.end()) << testing::PrintToString(formats);
   Pick(format, static_cast<int>(zstd - formats.begin()));
 
