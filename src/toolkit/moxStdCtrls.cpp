@@ -311,11 +311,14 @@ void TmoxComboBox::CreateParams(TmoxCreateParams &Params) {
     case TmoxComboStyle::Simple: Params.Style |= CBS_SIMPLE; break;
     case TmoxComboStyle::DropDownList: Params.Style |= CBS_DROPDOWNLIST; break;
   }
+  // Made with the height that gives its list the rows, the box needs no move to take it.
+  if (FStyle != TmoxComboStyle::Simple && FItemHeightSet) Params.Height = ListWindowHeight(Params.Height, FItemHeight);
 }
 
 void TmoxComboBox::CreateWnd() {
   // The window's text and list live in the window; they are put back after every creation.
   const std::wstring text = GetCaption();
+  const int closedHeight = GetHeight();
   TmoxWinControl::CreateWnd();
   HWND wnd = GetWindowHandle();
   for (const std::wstring &item : FItems) SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
@@ -330,12 +333,14 @@ void TmoxComboBox::CreateWnd() {
     SubclassInnerWindow(FEditWnd);
   }
   if (FItemHeightSet) ApplyItemHeight();
-  FWindowHeight = -1;  // a new window: its list height is the creation height
+  // A new window's list has the height it was made with: right while the closed box kept the
+  // height it was made for.
+  FWindowHeight = FItemHeightSet ? ListWindowHeight(closedHeight, FItemHeight) : -1;
   FMinVisible = -1;
   FRedrawStopped = false;
   FListOpen = false;
-  // Taking its first list height, the system sizes the closed box once more: a new window takes
-  // it at once, also while moves are deferred, so that a layout sees the height the box keeps.
+  // Taking a list height, the system sizes the closed box once more: a new window takes it at
+  // once, also while moves are deferred, so that a layout sees the height the box keeps.
   ApplyDropDownHeight(true);
 }
 
@@ -383,8 +388,11 @@ void TmoxComboBox::ApplyBoundsToWindow() {
 
 void TmoxComboBox::ApplyItemHeight() {
   HWND wnd = GetWindowHandle();
-  SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);  // the closed box
-  SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);                        // the list's rows
+  // The system sizes the closed box of a list it draws itself by its font, as in every dialog;
+  // an owner-drawn one's closed box shows an item and takes the item height.
+  if (GetWindowLongW(wnd, GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
+  SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);  // the list's rows
   ReadClosedHeight();
 }
 
@@ -393,11 +401,15 @@ void TmoxComboBox::ReadClosedHeight() {
   if (GetWindowRect(GetWindowHandle(), &r)) RecordHeight(r.bottom - r.top);
 }
 
+int TmoxComboBox::ListWindowHeight(int ClosedHeight, int RowHeight) const {
+  const int rows = std::max(1, std::min(FDropDownCount, std::max(1, GetItemCount())));
+  return ClosedHeight + rows * RowHeight + 2;
+}
+
 int TmoxComboBox::DroppedWindowHeight(HWND Wnd) const {
   RECT closed{};
   GetWindowRect(Wnd, &closed);
-  const int rows = std::max(1, std::min(FDropDownCount, std::max(1, GetItemCount())));
-  return (closed.bottom - closed.top) + rows * static_cast<int>(SendMessageW(Wnd, CB_GETITEMHEIGHT, 0, 0)) + 2;
+  return ListWindowHeight(closed.bottom - closed.top, static_cast<int>(SendMessageW(Wnd, CB_GETITEMHEIGHT, 0, 0)));
 }
 
 void TmoxComboBox::ApplyDropDownHeight(bool AtOnce) {

@@ -180,11 +180,13 @@ protected:
 private:
   // The window's height for the list's rows; a move deferred with the others unless AT_ONCE.
   void ApplyDropDownHeight(bool AtOnce = false);
-  // The item height to the window, for the closed box and the list's rows.
+  // The item height to the window, for the list's rows (and an owner-drawn closed box).
   void ApplyItemHeight();
   // The system sizes a closed combo box by its item height: the recorded height follows.
   void ReadClosedHeight();
   // The window height that gives the list its rows: the closed height and the rows below it.
+  int ListWindowHeight(int ClosedHeight, int RowHeight) const;
+  // The same for the window as it is now.
   int DroppedWindowHeight(HWND Wnd) const;
   void ListChanging();
   // The entry shown becomes what the control stands for, reported unless it is that already.

@@ -50,9 +50,17 @@ void PrintWindow(HWND Window, int Depth) {
   for (wchar_t c : WindowText(Window)) text += c < 128 ? static_cast<char>(c) : '?';
   std::string name;
   for (wchar_t c : WindowClass(Window)) name += static_cast<char>(c);
-  std::printf("%*s%s %ld,%ld %ldx%ld style %08lX \"%s\"\n", Depth * 2, "", name.c_str(), r.left, r.top,
+  std::printf("%*s%s %ld,%ld %ldx%ld style %08lX \"%s\"", Depth * 2, "", name.c_str(), r.left, r.top,
               r.right - r.left, r.bottom - r.top, static_cast<unsigned long>(GetWindowLongW(Window, GWL_STYLE)),
               text.c_str());
+  // A combo box's list: its height when dropped and the height of its rows.
+  if (name.find("Combobox") != std::string::npos || name == "ComboBox" || name == "COMBOBOX") {
+    RECT dropped{};
+    SendMessageW(Window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    std::printf(" dropped %ld, rows %ld", dropped.bottom - dropped.top,
+                static_cast<long>(SendMessageW(Window, CB_GETITEMHEIGHT, 0, 0)));
+  }
+  std::printf("\n");
   for (HWND child = GetWindow(Window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) PrintWindow(child, Depth + 1);
 }
 
