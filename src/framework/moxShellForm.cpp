@@ -547,6 +547,9 @@ void TmoxShellBaseUIForm::WindowCreated() {
   // that DPI instead of being made with the form resource's font and changed afterwards.
   ShellUI().SetDpi(GetWindowHandle(), 0);
   GetFont().Assign(ShellUI().MessageFont);
+  // The controls' windows are made next: with the sizes the first layout gives them, so that it
+  // only places them (a combo box that is sized takes its list's height again).
+  if (!FConstructed) UpdateMetrics();
 }
 
 void TmoxShellBaseUIForm::AfterConstruction() {

@@ -22,6 +22,7 @@ struct TMoveBatch {
   struct TPlace {
     HWND Wnd;
     RECT Bounds;
+    UINT Flags;
   };
   std::vector<TPlace> Deferred;  // moved one by one should the batch fail
 };
@@ -228,6 +229,7 @@ void TmoxWinControl::CreateWnd() {
   CreateParams(params);
   if (!params.SystemClass) RegisterOwnClass(params);
   AttachNewWindow(MakeWindow(params), params.SystemClass);
+  WindowMade();
   SettleNewWindow();
   WindowCreated();
   CreateChildWindows();
@@ -425,20 +427,20 @@ void TmoxWinControl::ApplyBoundsToWindow() {
   UpdateBoundsFromWindow();
 }
 
-void TmoxWinControl::PlaceWindow(int WindowHeight) {
+void TmoxWinControl::PlaceWindow(int WindowHeight, bool PlaceOnly) {
   const RECT bounds{FLeft, FTop, FLeft + FWidth, FTop + WindowHeight};
-  constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (PlaceOnly ? SWP_NOSIZE : 0);
   TMoveBatch *batch = GMoveBatch;
   if (batch && batch->Parent == FParent && batch->Positions) {
     batch->Positions = DeferWindowPos(batch->Positions, FHandle, nullptr, bounds.left, bounds.top, FWidth, WindowHeight, flags);
     if (batch->Positions) {
-      batch->Deferred.push_back({FHandle, bounds});  // room reserved when the batch began
+      batch->Deferred.push_back({FHandle, bounds, flags});  // room reserved when the batch began
       return;
     }
     // The system dropped the batch: what it held moves one by one, and so does the rest.
     for (const TMoveBatch::TPlace &place : batch->Deferred)
       SetWindowPos(place.Wnd, nullptr, place.Bounds.left, place.Bounds.top, place.Bounds.right - place.Bounds.left,
-                   place.Bounds.bottom - place.Bounds.top, flags);
+                   place.Bounds.bottom - place.Bounds.top, place.Flags);
     batch->Deferred.clear();
   }
   SetWindowPos(FHandle, nullptr, bounds.left, bounds.top, FWidth, WindowHeight, flags);

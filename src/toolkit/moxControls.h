@@ -190,6 +190,8 @@ protected:
   // The window exists and its children's windows do not yet: what they take from it (the font)
   // is best settled here, before they are made.
   virtual void WindowCreated() {}
+  // The window as the system made it, before it takes the control's font and place.
+  virtual void WindowMade() {}
 
   // The brush painting this control's background (its colour); valid until the colour changes. A
   // system colour gets the system's own brush, which follows the colour scheme.
@@ -210,9 +212,9 @@ protected:
   void MoveToBounds();
   // Puts the window where the recorded bounds say (a combo box adds its list's height).
   virtual void ApplyBoundsToWindow();
-  // Gives the window the recorded place and width and WindowHeight: at once, or, while its parent
-  // moves its children as one batch, with that batch.
-  void PlaceWindow(int WindowHeight);
+  // Gives the window the recorded place and width and WindowHeight (only the place when
+  // PLACE_ONLY): at once, or, while its parent moves its children as one batch, with that batch.
+  void PlaceWindow(int WindowHeight, bool PlaceOnly = false);
   // Records a height the system gave the window, without moving it.
   void RecordHeight(int Value) noexcept { FHeight = Value; }
 

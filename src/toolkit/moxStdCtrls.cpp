@@ -333,15 +333,21 @@ void TmoxComboBox::CreateWnd() {
     SubclassInnerWindow(FEditWnd);
   }
   if (FItemHeightSet) ApplyItemHeight();
-  // A new window's list has the height it was made with: right while the closed box kept the
-  // height it was made for.
-  FWindowHeight = FItemHeightSet ? ListWindowHeight(closedHeight, FItemHeight) : -1;
+  // A new window's list has the height it was made with while its closed box kept the height
+  // the system made it with (taking its font, it may size the box anew but not the list).
+  FWindowHeight = FItemHeightSet && FMadeHeight == GetHeight() ? ListWindowHeight(closedHeight, FItemHeight) : -1;
   FMinVisible = -1;
   FRedrawStopped = false;
   FListOpen = false;
-  // Taking a list height, the system sizes the closed box once more: a new window takes it at
-  // once, also while moves are deferred, so that a layout sees the height the box keeps.
-  ApplyDropDownHeight(true);
+  // A list height still to give goes with the window's first move. An owner-drawn box may be
+  // sized anew as it takes it: it takes it at once, also while moves are deferred, so that a
+  // layout sees the height the box keeps.
+  ApplyDropDownHeight(OwnerDrawn());
+}
+
+void TmoxComboBox::WindowMade() {
+  RECT r{};
+  FMadeHeight = GetWindowRect(GetWindowHandle(), &r) ? r.bottom - r.top : 0;
 }
 
 void TmoxComboBox::DestroyWnd() {
@@ -380,8 +386,12 @@ void TmoxComboBox::ApplyBoundsToWindow() {
     TmoxWinControl::ApplyBoundsToWindow();
     return;
   }
-  const int height = DroppedWindowHeight(wnd);
-  PlaceWindow(height);
+  RECT closed{};
+  GetWindowRect(wnd, &closed);
+  const int height = ListWindowHeight(closed.bottom - closed.top, static_cast<int>(SendMessageW(wnd, CB_GETITEMHEIGHT, 0, 0)));
+  // Every height the system is given is a list height to take, and it sizes the closed box once
+  // more: a box whose width and list stay as they are is told its new place alone.
+  PlaceWindow(height, height == FWindowHeight && closed.right - closed.left == GetWidth());
   FWindowHeight = height;
   UpdateBoundsFromWindow();
 }
@@ -390,10 +400,13 @@ void TmoxComboBox::ApplyItemHeight() {
   HWND wnd = GetWindowHandle();
   // The system sizes the closed box of a list it draws itself by its font, as in every dialog;
   // an owner-drawn one's closed box shows an item and takes the item height.
-  if (GetWindowLongW(wnd, GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
-    SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
+  if (OwnerDrawn()) SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
   SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);  // the list's rows
   ReadClosedHeight();
+}
+
+bool TmoxComboBox::OwnerDrawn() const {
+  return (GetWindowLongW(GetWindowHandle(), GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
 }
 
 void TmoxComboBox::ReadClosedHeight() {
