@@ -229,7 +229,6 @@ void TmoxWinControl::CreateWnd() {
   CreateParams(params);
   if (!params.SystemClass) RegisterOwnClass(params);
   AttachNewWindow(MakeWindow(params), params.SystemClass);
-  WindowMade();
   SettleNewWindow();
   WindowCreated();
   CreateChildWindows();

@@ -190,8 +190,6 @@ protected:
   // The window exists and its children's windows do not yet: what they take from it (the font)
   // is best settled here, before they are made.
   virtual void WindowCreated() {}
-  // The window as the system made it, before it takes the control's font and place.
-  virtual void WindowMade() {}
 
   // The brush painting this control's background (its colour); valid until the colour changes. A
   // system colour gets the system's own brush, which follows the colour scheme.

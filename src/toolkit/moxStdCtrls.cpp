@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "moxAccessible.h"
 #include "moxScope.h"
@@ -301,6 +303,16 @@ void TmoxComboBox::SetStyle(TmoxComboStyle Value) {
   RecreateWnd();
 }
 
+namespace {
+
+// How much shorter than asked the system made the last list of a box made for a closed height and
+// a row height. The system makes a box with its own font, and may size it anew as it takes the
+// control's, keeping the list's height: the next box made for the same heights asks for that much
+// more, so that its list has its rows without a move.
+thread_local std::map<std::pair<int, int>, int> gListShortfall;
+
+}  // namespace
+
 void TmoxComboBox::CreateParams(TmoxCreateParams &Params) {
   TmoxWinControl::CreateParams(Params);
   Params.WinClassName = L"COMBOBOX";
@@ -312,7 +324,8 @@ void TmoxComboBox::CreateParams(TmoxCreateParams &Params) {
     case TmoxComboStyle::DropDownList: Params.Style |= CBS_DROPDOWNLIST; break;
   }
   // Made with the height that gives its list the rows, the box needs no move to take it.
-  if (FStyle != TmoxComboStyle::Simple && FItemHeightSet) Params.Height = ListWindowHeight(Params.Height, FItemHeight);
+  if (FStyle != TmoxComboStyle::Simple && FItemHeightSet)
+    Params.Height = ListWindowHeight(Params.Height, FItemHeight) + gListShortfall[{Params.Height, FItemHeight}];
 }
 
 void TmoxComboBox::CreateWnd() {
@@ -333,9 +346,18 @@ void TmoxComboBox::CreateWnd() {
     SubclassInnerWindow(FEditWnd);
   }
   if (FItemHeightSet) ApplyItemHeight();
-  // A new window's list has the height it was made with while its closed box kept the height
-  // the system made it with (taking its font, it may size the box anew but not the list).
-  FWindowHeight = FItemHeightSet && FMadeHeight == GetHeight() ? ListWindowHeight(closedHeight, FItemHeight) : -1;
+  // A new window whose list has its rows needs no list height; one whose list came out otherwise
+  // gets it with its first move, and the next box made for the same heights asks for the
+  // difference.
+  FWindowHeight = -1;
+  if (FItemHeightSet && FStyle != TmoxComboStyle::Simple) {
+    const int dropped = DroppedWindowHeight(wnd);
+    if (const int list = ListHeight(); list > 0) {
+      const int missing = dropped - GetHeight() - list;
+      gListShortfall[{closedHeight, FItemHeight}] += missing;
+      if (missing == 0) FWindowHeight = dropped;
+    }
+  }
   FMinVisible = -1;
   FRedrawStopped = false;
   FListOpen = false;
@@ -343,11 +365,6 @@ void TmoxComboBox::CreateWnd() {
   // sized anew as it takes it: it takes it at once, also while moves are deferred, so that a
   // layout sees the height the box keeps.
   ApplyDropDownHeight(OwnerDrawn());
-}
-
-void TmoxComboBox::WindowMade() {
-  RECT r{};
-  FMadeHeight = GetWindowRect(GetWindowHandle(), &r) ? r.bottom - r.top : 0;
 }
 
 void TmoxComboBox::DestroyWnd() {
@@ -403,6 +420,14 @@ void TmoxComboBox::ApplyItemHeight() {
   if (OwnerDrawn()) SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), FItemHeight);
   SendMessageW(wnd, CB_SETITEMHEIGHT, 0, FItemHeight);  // the list's rows
   ReadClosedHeight();
+}
+
+int TmoxComboBox::ListHeight() const {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  RECT r{};
+  if (!GetComboBoxInfo(GetWindowHandle(), &info) || !info.hwndList || !GetWindowRect(info.hwndList, &r)) return -1;
+  return r.bottom - r.top;
 }
 
 bool TmoxComboBox::OwnerDrawn() const {

@@ -174,7 +174,6 @@ protected:
   virtual void MeasureItem(UINT &Height);
   // The window gets the closed height and the list's rows below it.
   void ApplyBoundsToWindow() override;
-  void WindowMade() override;
   // The inner edit of the editable styles: typed characters pass the key filter.
   void InnerWndProc(HWND Inner, TmoxMessage &Message) override;
 
@@ -186,6 +185,8 @@ private:
   // The system sizes a closed combo box by its item height: the recorded height follows.
   void ReadClosedHeight();
   bool OwnerDrawn() const;
+  // The height of the window's list as the system holds it while closed.
+  int ListHeight() const;
   // The window height that gives the list its rows: the closed height and the rows below it.
   int ListWindowHeight(int ClosedHeight, int RowHeight) const;
   // The same for the window as it is now.
@@ -208,7 +209,6 @@ private:
   int FUpdateCount = 0;
   bool FRedrawStopped = false;
   int FWindowHeight = -1;  // the height last given to the window (closed height and list), -1: none
-  int FMadeHeight = 0;     // the closed height of the window as the system made it
   int FMinVisible = -1;    // the rows last given to the window as its list's least
   HWND FEditWnd = nullptr;
   bool FPuttingBackText = false;

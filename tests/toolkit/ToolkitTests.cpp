@@ -271,6 +271,38 @@ TEST_F(ToolkitTest, DeferredMovesMoveEachWindowOnceToItsLastBounds) {
   EXPECT_EQ(button->Moves, 2);
 }
 
+// The height of a combo box's list while it is closed, as the system holds it.
+int ListHeightOf(HWND Combo) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  RECT list{};
+  if (!GetComboBoxInfo(Combo, &info) || !GetWindowRect(info.hwndList, &list)) return -1;
+  return list.bottom - list.top;
+}
+
+TEST_F(ToolkitTest, ComboBoxesAreMadeWithListsOfTheirRows) {
+  // Made one after another where they stay, as a form makes them: each list has room for its rows
+  // (up to the drop-down count) and its borders, whatever height the system first gives a box.
+  for (int count : {1, 3, 20, 3}) {
+    auto *combo = new TmoxComboBox(Form->Panel);
+    combo->SetStyle(TmoxComboStyle::DropDownList);
+    combo->SetItemHeight(13);
+    for (int i = 0; i < count; ++i) combo->AddItem(L"entry " + std::to_wstring(i));
+    combo->SetBounds(10, 10 + 30 * count, 150, combo->GetHeight());
+    combo->SetParent(Form->Panel);
+    HWND wnd = combo->GetHandle();
+    const int rows = std::min(count, combo->GetDropDownCount());
+    const int row = static_cast<int>(SendMessageW(wnd, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(row, 13);
+    EXPECT_EQ(ListHeightOf(wnd), rows * row + 2) << count << " entries";
+    // Placed elsewhere with its width and list, the box keeps both.
+    combo->SetLeft(40);
+    EXPECT_EQ(WindowBounds(wnd).left, 40);
+    EXPECT_EQ(ListHeightOf(wnd), rows * row + 2) << count << " entries, moved";
+    FreeComponent(combo);
+  }
+}
+
 TEST_F(ToolkitTest, PendingMovesShowTheNewClientAreaAndWaitForADescendantsOwnDeferral) {
   auto *inner = new TResizeProbe(Form->Panel);
   inner->SetParent(Form->Panel);
