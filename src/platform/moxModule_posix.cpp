@@ -1,4 +1,4 @@
-// Modules on Linux: dlopen, a folder listing with fnmatch and stat, /proc/self/exe.
+// Modules on Linux: dlopen, a folder listing with fnmatch and the entries' types, /proc/self/exe.
 #include "moxModule.h"
 
 #include <dirent.h>
@@ -85,8 +85,13 @@ std::vector<TmoxFolderEntry> ListFolder(const std::wstring &AFolder, const std::
   if (!dir.Dir) return entries;
   while (const dirent *e = readdir(dir.Dir)) {
     if (fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
-    struct stat st {};
-    const bool isDirectory = stat((folder + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The entry's type as the folder records it; a link, or a file system that does not record
+    // types, is asked about the file it names.
+    bool isDirectory = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      isDirectory = stat((folder + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     entries.push_back({PathToWide(e->d_name), isDirectory});
   }
   return entries;

@@ -152,7 +152,9 @@ std::string WideToPath(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
   for (wchar_t c : text) {
-    if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF)
+    if (c >= 0 && c < 0x80)
+      out += static_cast<char>(c);  // most of every path
+    else if (c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF)
       out += static_cast<char>(c - kEscapedByte);
     else
       out += WideToUtf8(std::wstring_view(&c, 1));

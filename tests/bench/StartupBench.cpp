@@ -231,7 +231,7 @@ int main(int argc, char **argv) {
     PrintRow(kDialog.Title, dialog.Times);
     PrintRow(kTemplate.Title, floor.Times);
     PrintRow(kEmpty.Title, empty.Times);
-    std::printf("  ratio to the template dialog   %.2f (goal: at most 1.25)\n", Median(dialog.Times) / Median(floor.Times));
+    std::printf("  ratio to the template dialog   %.2f (goal: at most 1.10)\n", Median(dialog.Times) / Median(floor.Times));
     std::printf("  ratio to the empty window      %.2f\n", Median(dialog.Times) / Median(empty.Times));
     std::printf("Peak working set (median): Compress dialog %.1f MB, template dialog %.1f MB, empty window %.1f MB\n",
                 Median(dialog.PeakMb), Median(floor.PeakMb), Median(empty.PeakMb));
