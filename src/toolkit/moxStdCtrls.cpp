@@ -305,10 +305,9 @@ void TmoxComboBox::SetStyle(TmoxComboStyle Value) {
 
 namespace {
 
-// How much shorter than asked the system made the last list of a box made for a closed height and
-// a row height. The system makes a box with its own font, and may size it anew as it takes the
-// control's, keeping the list's height: the next box made for the same heights asks for that much
-// more, so that its list has its rows without a move.
+// How much more than its rows need a box made for a closed height and a row height asks for, learnt
+// from the boxes made before. The system makes a box with its own font and may size it anew as it
+// takes the control's, keeping the list's height: a list comes out short by the difference.
 thread_local std::map<std::pair<int, int>, int> gListShortfall;
 
 }  // namespace
@@ -354,7 +353,9 @@ void TmoxComboBox::CreateWnd() {
     const int dropped = DroppedWindowHeight(wnd);
     if (const int list = ListHeight(); list > 0) {
       const int missing = dropped - GetHeight() - list;
-      gListShortfall[{closedHeight, FItemHeight}] += missing;
+      // The difference comes of closed heights: never more than a closed box, whatever a system does.
+      int &shortfall = gListShortfall[{closedHeight, FItemHeight}];
+      shortfall = std::clamp(shortfall + missing, -closedHeight, closedHeight);
       if (missing == 0) FWindowHeight = dropped;
     }
   }
