@@ -404,9 +404,9 @@ void TmoxComboBox::ApplyBoundsToWindow() {
     TmoxWinControl::ApplyBoundsToWindow();
     return;
   }
+  const int height = DroppedWindowHeight(wnd);
   RECT closed{};
   GetWindowRect(wnd, &closed);
-  const int height = ListWindowHeight(closed.bottom - closed.top, static_cast<int>(SendMessageW(wnd, CB_GETITEMHEIGHT, 0, 0)));
   // Every height the system is given is a list height to take, and it sizes the closed box once
   // more: a box whose width and list stay as they are is told its new place alone.
   PlaceWindow(height, height == FWindowHeight && closed.right - closed.left == GetWidth());

@@ -182,7 +182,8 @@ private:
   void ApplyDropDownHeight(bool AtOnce = false);
   // The item height to the window, for the list's rows (and an owner-drawn closed box).
   void ApplyItemHeight();
-  // The system sizes a closed combo box by its item height: the recorded height follows.
+  // The system sizes a closed combo box by its font or, owner-drawn, its item height: the
+  // recorded height follows.
   void ReadClosedHeight();
   bool OwnerDrawn() const;
   // The height of the window's list as the system holds it while closed.
