@@ -31,16 +31,17 @@ const char *const kNames[] = {"CreateObject", "GetHandlerProperty", "GetHandlerP
 const char *const kCodecNames[] = {"CreateObject", "CreateDecoder", "CreateEncoder", "GetMethodProperty",
                                    "GetNumberOfMethods"};
 
-// The benchmark folder, made once.
+// The benchmark folder, made once and removed at exit.
 TFixtureFolder &Folder() {
-  static TFixtureFolder *folder = [] {
-    auto *f = new TFixtureFolder();
-    if (SevenZipModuleUsable()) f->AddSevenZipModule();
+  static TFixtureFolder folder;
+  static const bool filled = [] {
+    if (SevenZipModuleUsable()) folder.AddSevenZipModule();
     for (const wchar_t *name : {L"fxhandler", L"fxodd", L"fxcodecs", L"fxempty", L"fxfailing", L"fxhollow"})
-      f->AddFixture(name);
-    return f;
+      folder.AddFixture(name);
+    return true;
   }();
-  return *folder;
+  (void)filled;
+  return folder;
 }
 
 struct ModuleLoads {
