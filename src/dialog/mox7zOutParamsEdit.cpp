@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "mox7zParamControls.h"
+#include "moxDarkParts.h"
+#include "moxPalette.h"
 #include "moxShellFixedTexts.h"
 
 namespace {
@@ -18,6 +20,16 @@ TTTOOLINFOW EditTool(HWND Edit, wchar_t *Text = nullptr) noexcept {
   tool.uId = reinterpret_cast<UINT_PTR>(Edit);
   tool.lpszText = Text;
   return tool;
+}
+
+// The tip's ground and text in the palette's mode: the raised face and the text while dark, the
+// system's tip colours otherwise. Where Windows has a dark tip it draws it; elsewhere the colours
+// set here are what shows.
+void ColorTip(HWND Tip) noexcept {
+  const bool dark = Palette().IsDark();
+  ApplyDarkControlTheme(Tip, L"DarkMode_Explorer", dark);
+  SendMessageW(Tip, TTM_SETTIPBKCOLOR, dark ? Palette().Dark(TmoxDarkPart::Raised) : GetSysColor(COLOR_INFOBK), 0);
+  SendMessageW(Tip, TTM_SETTIPTEXTCOLOR, dark ? Palette().Dark(TmoxDarkPart::Text) : GetSysColor(COLOR_INFOTEXT), 0);
 }
 
 }  // namespace
@@ -101,6 +113,11 @@ void Tmox7zOutParamsEdit::DestroyWnd() {
   TmoxShellEdit::DestroyWnd();
 }
 
+void Tmox7zOutParamsEdit::AppearanceChanged() {
+  TmoxShellEdit::AppearanceChanged();
+  if (FTip) ColorTip(FTip.Get());
+}
+
 void Tmox7zOutParamsEdit::ShowError(const std::wstring &AMessage) {
   RefusedValueBeep();
   SetColor(clRefusedValue);
@@ -112,6 +129,7 @@ void Tmox7zOutParamsEdit::ShowError(const std::wstring &AMessage) {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, edit, nullptr,
                                GetModuleHandleW(nullptr), nullptr));
     if (!FTip) return;  // no tip: the colour and the beep still tell
+    if (Palette().IsDark()) ColorTip(FTip.Get());
   }
   HWND tip = FTip.Get();
   TTTOOLINFOW tool = EditTool(edit, FError.data());

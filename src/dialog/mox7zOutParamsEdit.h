@@ -47,6 +47,8 @@ protected:
   void Change() override;
   void DoExit() override;
   void DestroyWnd() override;
+  // The balloon tip takes the palette's colours too.
+  void AppearanceChanged() override;
 
 private:
   bool HoldsOtherText() const { return !FError.empty() || GetText() != FString; }

@@ -22,6 +22,7 @@
 
 #include "mox7zParamText.h"
 #include "mox7zParameterAPI.h"
+#include "moxPalette.h"
 #include "moxShellForm.h"
 #include "moxStdCtrls.h"
 
@@ -139,8 +140,9 @@ private:
   TmoxParameterAliasPtr FAliases;
 };
 
-// Background of an edit whose value was refused.
-constexpr TmoxColor clRefusedValue = 0xAAAAFF;  // RGB(255, 170, 170)
+// Background of an edit whose value was refused: RGB(255, 170, 170) in light mode, the dark
+// palette's error ground while dark.
+constexpr TmoxColor clRefusedValue = clRefusedGround;
 
 // The warning beep of a refused value: the system's MessageBeep(MB_ICONWARNING), or the listener a
 // test sets to count the beeps (an empty function gives the system's beep back).

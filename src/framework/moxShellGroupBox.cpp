@@ -6,6 +6,7 @@
 #include <string>
 
 #include "moxMnemonic.h"
+#include "moxPalette.h"
 #include "moxShellBaseUIForm.h"
 #include "moxShellThemes.h"
 
@@ -144,7 +145,10 @@ void TmoxShellGroupBox::Paint(TmoxCanvas &Canvas) {
 
   RECT frame = client;
   if (!caption.empty()) frame.top += (captionRect.bottom - captionRect.top) / 2;
-  if (FTheme) {
+  if (Palette().IsDark()) {
+    // The themed frame is drawn light whatever the palette: while dark the box draws its own.
+    Canvas.FrameRect(frame, clBtnShadow);
+  } else if (FTheme) {
     moxDrawThemeBackground(FTheme, Canvas.GetHandle(), BP_GROUPBOX_PART,
                            GetEnabled() ? GBS_NORMAL_STATE : GBS_DISABLED_STATE, &frame, nullptr);
   } else if (FCtl3D) {

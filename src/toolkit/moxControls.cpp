@@ -7,6 +7,7 @@
 
 #include "moxAccessible.h"
 #include "moxForms.h"
+#include "moxPalette.h"
 #include "moxWindowObjects.h"
 
 namespace {
@@ -230,6 +231,7 @@ void TmoxWinControl::CreateWnd() {
   if (!params.SystemClass) RegisterOwnClass(params);
   AttachNewWindow(MakeWindow(params), params.SystemClass);
   SettleNewWindow();
+  if (Palette().IsDark()) AppearanceChanged();
   WindowCreated();
   CreateChildWindows();
 }
@@ -380,6 +382,11 @@ void TmoxWinControl::PlaceInZOrder() {
   }
   if (!laterWindow) return;
   SetWindowPos(FHandle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void TmoxWinControl::AppearanceChangedAll() {
+  if (FHandle) AppearanceChanged();
+  for (TmoxWinControl *child : FControls) child->AppearanceChangedAll();
 }
 
 TmoxWinControl *TmoxWinControl::GetPreviousSibling() const noexcept {
@@ -708,7 +715,7 @@ LRESULT TmoxWinControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 HBRUSH TmoxWinControl::GetBrush() {
-  if (FColor & clSystemColor) return GetSysColorBrush(static_cast<int>(FColor & 0xFF));
+  if (FColor & clSystemColor) return Palette().Brush(FColor);
   if (!FBrush) FBrush.Reset(CreateSolidBrush(ColorToRGB(FColor)));
   return FBrush.Get<HBRUSH>();
 }

@@ -163,6 +163,10 @@ public:
   // focus), or null.
   TmoxWinControl *GetPreviousSibling() const noexcept;
 
+  // The palette's mode changed (moxPalette): this control and every one below it take the new
+  // mode's system parts (AppearanceChanged); the caller repaints.
+  void AppearanceChangedAll();
+
 protected:
   // Describes the window to create; subclasses add their class and styles after calling this.
   virtual void CreateParams(TmoxCreateParams &Params);
@@ -190,9 +194,14 @@ protected:
   // The window exists and its children's windows do not yet: what they take from it (the font)
   // is best settled here, before they are made.
   virtual void WindowCreated() {}
+  // The palette's mode changed, or the window was just made while dark: the control hands its
+  // window the system's dark parts (moxDarkParts) or takes them back. Nothing in light mode at
+  // creation, so the light look is the system's own.
+  virtual void AppearanceChanged() {}
 
   // The brush painting this control's background (its colour); valid until the colour changes. A
-  // system colour gets the system's own brush, which follows the colour scheme.
+  // system colour gets the palette's brush: in light mode the system's own, which follows the
+  // colour scheme.
   HBRUSH GetBrush();
   // For WM_CTLCOLOR*: text colour from the font, background from the colour.
   LRESULT ControlColor(HDC DC);

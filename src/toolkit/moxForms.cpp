@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "moxDarkParts.h"
+#include "moxPalette.h"
+
 namespace {
 
 std::wstring WidenUtf8(const char *Text) {
@@ -155,10 +158,35 @@ void TmoxForm::WndProc(TmoxMessage &Message) {
       // top-level window passes WM_SYSCOLORCHANGE on), then everything is drawn again.
       DefaultHandler(Message);
       if (Message.Msg == WM_SYSCOLORCHANGE) SendToDescendants(Message.Msg, Message.WParam, Message.LParam);
-      RedrawWindow(GetWindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      FollowSystemAppearance();
+      return;
+    case WM_SETTINGCHANGE:
+      // The app mode ("ImmersiveColorSet") or high contrast changed: the palette follows.
+      DefaultHandler(Message);
+      if (IsAppearanceSetting(Message.WParam, Message.LParam)) FollowSystemAppearance();
       return;
   }
   TmoxWinControl::WndProc(Message);
+}
+
+void TmoxForm::FollowSystemAppearance() {
+  // Every form repaints, also one whose palette another form already brought up to date.
+  if (Palette().Refresh()) ApplyDarkAppMode(Palette().IsDark());
+  AppearanceChangedAll();
+  RedrawWindow(GetWindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void TmoxForm::AppearanceChanged() {
+  const bool dark = Palette().IsDark();
+  if (!dark && !FDarkTitleBar) return;  // a form that was never dark keeps the system's title bar untouched
+  ApplyDarkTitleBar(GetWindowHandle(), dark);
+  FDarkTitleBar = dark;
+}
+
+bool IsAppearanceSetting(WPARAM WParam, LPARAM LParam) noexcept {
+  if (WParam == SPI_SETHIGHCONTRAST) return true;
+  const auto *area = reinterpret_cast<const wchar_t *>(LParam);
+  return area && lstrcmpiW(area, L"ImmersiveColorSet") == 0;
 }
 
 // --- TmoxTimer
@@ -197,6 +225,8 @@ TmoxApplication &Application() {
 }
 
 void TmoxApplication::Initialize() {
+  // The windows made from here on may take the system's dark parts.
+  if (Palette().IsDark()) ApplyDarkAppMode(true);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
 }

@@ -88,6 +88,8 @@ protected:
   void WndProc(TmoxMessage &Message) override;
   void VisibleChanged() final;
   void Resize() override;
+  // The title bar follows the palette's mode.
+  void AppearanceChanged() override;
   // The form is shown or hidden: the base shows or hides the window.
   virtual void ShowingChanged(bool Showing);
 
@@ -95,10 +97,18 @@ private:
   TmoxBorderStyle FBorderStyle = TmoxBorderStyle::Dialog;
   TmoxSizeConstraints FConstraints;
   HWND InitialFocusWindow();
+  // The system's look may have changed: the palette reads it again, every control takes the
+  // mode's system parts and the whole form is drawn again. Nothing moves, no value changes.
+  void FollowSystemAppearance();
 
   HWND FSavedFocus = nullptr;
+  bool FDarkTitleBar = false;
   bool FWhole = false;  // AfterConstruction ran
 };
+
+// Whether a WM_SETTINGCHANGE tells of a change of the system's look: the app mode
+// ("ImmersiveColorSet") or high contrast.
+bool IsAppearanceSetting(WPARAM WParam, LPARAM LParam) noexcept;
 
 // Calls OnTimer every Interval milliseconds while enabled.
 class TmoxTimer : public TmoxComponent {

@@ -1,14 +1,13 @@
 #include "moxGraphics.h"
 
+#include "moxPalette.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <utility>
 
-COLORREF ColorToRGB(TmoxColor Color) noexcept {
-  if (Color & clSystemColor) return GetSysColor(static_cast<int>(Color & 0xFF));
-  return static_cast<COLORREF>(Color & 0xFFFFFF);
-}
+COLORREF ColorToRGB(TmoxColor Color) noexcept { return Palette().Rgb(Color); }
 
 struct TmoxFont::THandleOwner {
   explicit THandleOwner(HFONT h) noexcept : Handle(h) {}

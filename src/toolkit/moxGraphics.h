@@ -31,6 +31,7 @@ constexpr TmoxColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
 constexpr TmoxColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
 constexpr TmoxColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
 
+// The colour as the palette paints it in the system's mode (moxPalette).
 COLORREF ColorToRGB(TmoxColor Color) noexcept;
 
 // A font with shared, counted handles: copies (Assign) are cheap and a handle lives as long as

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "moxAccessible.h"
+#include "moxDarkPaint.h"
+#include "moxDarkParts.h"
+#include "moxPalette.h"
 #include "moxScope.h"
 
 namespace {
@@ -35,6 +38,24 @@ bool NameFromPrecedingLabel(const TmoxWinControl &Control, std::wstring &Name) {
   if (!label) return false;
   Name = label->GetShownText();
   return true;
+}
+
+// A message that the system may answer by painting straight onto the screen, handled by the
+// control's class while dark: the dark look is painted again after it.
+template <typename THandle>
+bool HandleAndRepaintDark(HWND Wnd, TmoxMessage &Message, THandle &&Handle) {
+  if (!Wnd || !Palette().IsDark() || !PaintsOutsidePaint(Message.Msg)) return false;
+  const UINT before = DarkLookState(Wnd);
+  Handle();
+  RepaintDarkAfter(Wnd, Message.Msg, before);
+  return true;
+}
+
+// The colours of a disabled text field while dark (the system would take its light ones).
+LRESULT DisabledFieldColor(TmoxWinControl &Control, HDC DC, LRESULT Brush) {
+  ::SetTextColor(DC, ColorToRGB(clGrayText));
+  SetBkColor(DC, ColorToRGB(Control.GetColor()));
+  return Brush;
 }
 
 }  // namespace
@@ -104,6 +125,10 @@ bool TmoxLabel::GetAccessibleName(std::wstring &Name) {
 }
 
 void TmoxLabel::WndProc(TmoxMessage &Message) {
+  if (Message.Msg == WM_PAINT && !GetEnabled() && Palette().IsDark()) {
+    PaintDarkDisabledLabel(GetWindowHandle(), GetBrush());
+    return;
+  }
   if (Message.Msg == CN_CTLCOLORSTATIC) {
     HDC dc = reinterpret_cast<HDC>(Message.WParam);
     Message.Result = ControlColor(dc);
@@ -170,6 +195,20 @@ void TmoxEdit::WndProc(TmoxMessage &Message) {
     case CN_CTLCOLOREDIT:
       Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
       return;
+    case CN_CTLCOLORSTATIC:
+      // A disabled edit asks as a static text; in light mode the system's colours answer.
+      if (Palette().IsDark()) {
+        HDC dc = reinterpret_cast<HDC>(Message.WParam);
+        Message.Result = DisabledFieldColor(*this, dc, ControlColor(dc));
+        return;
+      }
+      break;
+    case WM_NCPAINT:
+      if (Palette().IsDark()) {
+        PaintDarkEditFrame(GetWindowHandle());
+        return;
+      }
+      break;
     case WM_CHAR: {
       auto key = static_cast<wchar_t>(Message.WParam);
       KeyPress(key);
@@ -177,13 +216,21 @@ void TmoxEdit::WndProc(TmoxMessage &Message) {
       Message.WParam = key;
       break;
     }
+    case WM_SETFOCUS:
+    case WM_ENABLE:
+      DefaultHandler(Message);
+      if (Palette().IsDark()) PaintDarkEditFrame(GetWindowHandle());  // the frame shows the focus
+      return;
     case WM_KILLFOCUS:
       DefaultHandler(Message);
+      if (Palette().IsDark()) PaintDarkEditFrame(GetWindowHandle());
       if (FocusStaysInWindow(GetWindowHandle(), reinterpret_cast<HWND>(Message.WParam))) DoExit();
       return;
   }
   TmoxWinControl::WndProc(Message);
 }
+
+void TmoxEdit::AppearanceChanged() { ApplyDarkControlTheme(GetWindowHandle(), L"DarkMode_CFD", Palette().IsDark()); }
 
 void TmoxEdit::Change() {
   if (OnChange) OnChange();
@@ -212,6 +259,18 @@ void TmoxButton::CreateParams(TmoxCreateParams &Params) {
 }
 
 void TmoxButton::WndProc(TmoxMessage &Message) {
+  // While dark the button paints itself: themed push buttons ignore the text colour.
+  if (Palette().IsDark()) {
+    if (Message.Msg == WM_PAINT) {
+      PaintDarkPushButton(GetWindowHandle());
+      return;
+    }
+    if (Message.Msg == WM_ERASEBKGND) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  if (HandleAndRepaintDark(GetWindowHandle(), Message, [&] { TmoxWinControl::WndProc(Message); })) return;
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) Click();
     return;
@@ -221,6 +280,10 @@ void TmoxButton::WndProc(TmoxMessage &Message) {
     return;
   }
   TmoxWinControl::WndProc(Message);
+}
+
+void TmoxButton::AppearanceChanged() {
+  ApplyDarkControlTheme(GetWindowHandle(), L"DarkMode_Explorer", Palette().IsDark());
 }
 
 void TmoxButton::Click() {
@@ -260,6 +323,19 @@ void TmoxCheckBox::SetChecked(bool Value) {
 }
 
 void TmoxCheckBox::WndProc(TmoxMessage &Message) {
+  // While dark the check box paints itself: a themed one ignores the text colour. It stays a check
+  // box: its style, state and accessible object are the system's.
+  if (Palette().IsDark()) {
+    if (Message.Msg == WM_PAINT) {
+      PaintDarkCheckBox(GetWindowHandle());
+      return;
+    }
+    if (Message.Msg == WM_ERASEBKGND) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  if (HandleAndRepaintDark(GetWindowHandle(), Message, [&] { TmoxWinControl::WndProc(Message); })) return;
   switch (Message.Msg) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == BN_CLICKED) {
@@ -281,6 +357,10 @@ void TmoxCheckBox::WndProc(TmoxMessage &Message) {
 void TmoxCheckBox::CreateWnd() {
   TmoxWinControl::CreateWnd();
   SendMessageW(GetWindowHandle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TmoxCheckBox::AppearanceChanged() {
+  ApplyDarkControlTheme(GetWindowHandle(), L"DarkMode_Explorer", Palette().IsDark());
 }
 
 void TmoxCheckBox::Click() {
@@ -340,9 +420,16 @@ void TmoxComboBox::CreateWnd() {
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   FEditWnd = nullptr;
-  if (GetComboBoxInfo(wnd, &info) && info.hwndItem && info.hwndItem != wnd) {
-    FEditWnd = info.hwndItem;
-    SubclassInnerWindow(FEditWnd);
+  FListWnd = nullptr;
+  if (GetComboBoxInfo(wnd, &info)) {
+    if (info.hwndItem && info.hwndItem != wnd) {
+      FEditWnd = info.hwndItem;
+      SubclassInnerWindow(FEditWnd);
+    }
+    if (info.hwndList) {
+      FListWnd = info.hwndList;
+      SubclassInnerWindow(FListWnd);
+    }
   }
   if (FItemHeightSet) ApplyItemHeight();
   // A new window whose list has its rows needs no list height; one whose list came out otherwise
@@ -372,6 +459,7 @@ void TmoxComboBox::DestroyWnd() {
   if (HandleAllocated()) {
     FItemIndex = GetItemIndex();
     FEditWnd = nullptr;
+    FListWnd = nullptr;
   }
   const std::wstring text = GetCaption();
   TmoxWinControl::DestroyWnd();
@@ -379,6 +467,12 @@ void TmoxComboBox::DestroyWnd() {
 }
 
 void TmoxComboBox::InnerWndProc(HWND Inner, TmoxMessage &Message) {
+  if (Inner == FListWnd) {
+    TmoxWinControl::InnerWndProc(Inner, Message);
+    // The system draws the list's scroll bar in its light colours, also outside WM_NCPAINT.
+    if (Palette().IsDark() && MayDrawScrollBar(Message.Msg)) PaintDarkScrollBar(Inner);
+    return;
+  }
   if (Message.Msg == WM_CHAR) {
     auto key = static_cast<wchar_t>(Message.WParam);
     KeyPress(key);
@@ -573,7 +667,49 @@ bool TmoxComboBox::GetDroppedDown() const {
   return wnd && SendMessageW(wnd, CB_GETDROPPEDSTATE, 0, 0);
 }
 
+void TmoxComboBox::AppearanceChanged() {
+  const bool dark = Palette().IsDark();
+  ApplyDarkControlTheme(GetWindowHandle(), L"DarkMode_CFD", dark);
+  ApplyDarkControlTheme(FListWnd, L"DarkMode_Explorer", dark);
+}
+
 void TmoxComboBox::WndProc(TmoxMessage &Message) {
+  // While dark the combo box paints its frame, arrow and closed field itself: the system's ignore
+  // the palette. Its list and inner edit take the palette through their colour messages.
+  if (Palette().IsDark()) {
+    switch (Message.Msg) {
+      case WM_PAINT:
+        PaintDarkComboBox(GetWindowHandle(), false);
+        return;
+      case WM_ERASEBKGND:
+        Message.Result = 1;
+        return;
+      case CN_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(Message.WParam);
+        Message.Result = DisabledFieldColor(*this, dc, ControlColor(dc));
+        return;
+      }
+      case WM_CTLCOLORLISTBOX:
+        // The list asks the combo box, which would pass it to its parent as the list's.
+        if (FListWnd && reinterpret_cast<HWND>(Message.LParam) == FListWnd) {
+          Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
+          return;
+        }
+        break;
+      case WM_CTLCOLORSTATIC:
+        if (FEditWnd && reinterpret_cast<HWND>(Message.LParam) == FEditWnd) {
+          HDC dc = reinterpret_cast<HDC>(Message.WParam);
+          Message.Result = DisabledFieldColor(*this, dc, ControlColor(dc));
+          return;
+        }
+        break;
+    }
+    if (HandleAndRepaintDark(GetWindowHandle(), Message, [&] { HandleComboMessage(Message); })) return;
+  }
+  HandleComboMessage(Message);
+}
+
+void TmoxComboBox::HandleComboMessage(TmoxMessage &Message) {
   switch (Message.Msg) {
     case CN_COMMAND:
       switch (HIWORD(Message.WParam)) {

@@ -72,6 +72,7 @@ protected:
   void CreateParams(TmoxCreateParams &Params) override;
   void WndProc(TmoxMessage &Message) override;
   void FontChanged() override;
+  void AppearanceChanged() override;
   virtual void Change();
   virtual void KeyPress(wchar_t &Key);
   virtual void DoExit();
@@ -89,6 +90,7 @@ public:
 protected:
   void CreateParams(TmoxCreateParams &Params) override;
   void WndProc(TmoxMessage &Message) override;
+  void AppearanceChanged() override;
   virtual void Click();
 };
 
@@ -106,6 +108,7 @@ protected:
   void CreateParams(TmoxCreateParams &Params) override;
   void CreateWnd() override;
   void WndProc(TmoxMessage &Message) override;
+  void AppearanceChanged() override;
   virtual void Click();
 
 private:
@@ -166,6 +169,7 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void WndProc(TmoxMessage &Message) override;
+  void AppearanceChanged() override;
   virtual void Change();
   virtual void KeyPress(wchar_t &Key);
   virtual void DoExit();
@@ -176,6 +180,10 @@ protected:
   void ApplyBoundsToWindow() override;
   // The inner edit of the editable styles: typed characters pass the key filter.
   void InnerWndProc(HWND Inner, TmoxMessage &Message) override;
+
+private:
+  // The messages of both modes (WndProc adds the dark painting).
+  void HandleComboMessage(TmoxMessage &Message);
 
 private:
   // The window's height for the list's rows; a move deferred with the others unless AT_ONCE.
@@ -212,6 +220,7 @@ private:
   int FWindowHeight = -1;  // the height last given to the window (closed height and list), -1: none
   int FMinVisible = -1;    // the rows last given to the window as its list's least
   HWND FEditWnd = nullptr;
+  HWND FListWnd = nullptr;  // the drop-down list, whose scroll bar is painted while dark
   bool FPuttingBackText = false;
   bool FListOpen = false;  // between CBN_DROPDOWN and CBN_CLOSEUP
   std::wstring FOpenText;  // an editable list's text when its list opened, or as typed since

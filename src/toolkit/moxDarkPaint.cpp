@@ -1,0 +1,356 @@
+#include "moxDarkPaint.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "moxPalette.h"
+#include "moxScope.h"
+
+namespace {
+
+using P = TmoxDarkPart;
+
+std::wstring WindowText(HWND Wnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Wnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(Wnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The painting of one paint message: BeginPaint and EndPaint, the window's font selected, the
+// background transparent for text.
+class TPaintScope {
+public:
+  explicit TPaintScope(HWND Wnd) noexcept : FWnd(Wnd), FDC(BeginPaint(Wnd, &FPaint)) {
+    if (!FDC) return;
+    FSaved = SaveDC(FDC);
+    if (auto font = reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0))) SelectObject(FDC, font);
+    SetBkMode(FDC, TRANSPARENT);
+  }
+  ~TPaintScope() {
+    if (FDC && FSaved) RestoreDC(FDC, FSaved);
+    EndPaint(FWnd, &FPaint);
+  }
+  TPaintScope(const TPaintScope &) = delete;
+  TPaintScope &operator=(const TPaintScope &) = delete;
+  HDC DC() const noexcept { return FDC; }
+
+private:
+  HWND FWnd;
+  PAINTSTRUCT FPaint{};
+  HDC FDC;
+  int FSaved = 0;
+};
+
+void Fill(HDC DC, const RECT &R, P Part) noexcept { FillRect(DC, &R, Palette().DarkBrush(Part)); }
+void Frame(HDC DC, const RECT &R, P Part) noexcept { FrameRect(DC, &R, Palette().DarkBrush(Part)); }
+
+// The keyboard cues the window shows now (Alt pressed, or keyboard use since the dialog opened).
+struct TCues {
+  bool HideFocus;
+  bool HideAccel;
+};
+TCues KeyboardCues(HWND Wnd) noexcept {
+  const auto state = static_cast<UINT>(SendMessageW(Wnd, WM_QUERYUISTATE, 0, 0));
+  return {(state & UISF_HIDEFOCUS) != 0, (state & UISF_HIDEACCEL) != 0};
+}
+
+// Lengths scale with the device's DPI: the box and the arrow are 96-DPI figures.
+int Scaled(HDC DC, int Pixels) noexcept { return MulDiv(Pixels, GetDeviceCaps(DC, LOGPIXELSY), 96); }
+
+// A check mark (two strokes) in Part inside Box.
+void DrawCheckMark(HDC DC, const RECT &Box, P Part) noexcept {
+  const int w = Box.right - Box.left;
+  const int thick = std::max(1, w / 7);
+  TmoxUniqueGdiObject pen(CreatePen(PS_SOLID, thick, Palette().Dark(Part)));
+  HGDIOBJ old = SelectObject(DC, pen.Get());
+  const POINT points[] = {{Box.left + w * 2 / 10, Box.top + w * 5 / 10},
+                          {Box.left + w * 4 / 10, Box.top + w * 7 / 10},
+                          {Box.left + w * 8 / 10, Box.top + w * 3 / 10}};
+  Polyline(DC, points, 3);
+  SelectObject(DC, old);
+}
+
+// A downward chevron in Part, centred in Area.
+void DrawArrow(HDC DC, const RECT &Area, P Part) noexcept {
+  const int half = std::max(2, Scaled(DC, 4));
+  const int cx = (Area.left + Area.right) / 2, cy = (Area.top + Area.bottom) / 2 + half / 4;
+  TmoxUniqueGdiObject pen(CreatePen(PS_SOLID, std::max(1, Scaled(DC, 1)), Palette().Dark(Part)));
+  HGDIOBJ old = SelectObject(DC, pen.Get());
+  const POINT points[] = {{cx - half, cy - half / 2}, {cx, cy + half / 2}, {cx + half + 1, cy - half / 2 - 1}};
+  Polyline(DC, points, 3);
+  SelectObject(DC, old);
+}
+
+}  // namespace
+
+void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) noexcept {
+  TPaintScope paint(Wnd);
+  HDC dc = paint.DC();
+  if (!dc) return;
+  RECT client{};
+  GetClientRect(Wnd, &client);
+  FillRect(dc, &client, Ground);
+  SetTextColor(dc, Palette().Dark(P::DisabledText));
+  const std::wstring text = WindowText(Wnd);
+  const UINT prefix = (GetWindowLongW(Wnd, GWL_STYLE) & SS_NOPREFIX) ? DT_NOPREFIX : KeyboardCues(Wnd).HideAccel ? DT_HIDEPREFIX : 0;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | prefix);
+}
+
+void PaintDarkCheckBox(HWND Wnd) noexcept {
+  TPaintScope paint(Wnd);
+  HDC dc = paint.DC();
+  if (!dc) return;
+  RECT client{};
+  GetClientRect(Wnd, &client);
+  const bool enabled = IsWindowEnabled(Wnd) != FALSE;
+  const auto state = static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0));
+  const bool checked = (state & BST_CHECKED) != 0, pushed = (state & BST_PUSHED) != 0, hot = (state & BST_HOT) != 0;
+  const TCues cues = KeyboardCues(Wnd);
+  Fill(dc, client, P::Background);
+
+  // The caption keeps the place the layout gave it: the box takes what is left of it on the left.
+  const std::wstring caption = L" " + WindowText(Wnd);
+  RECT textRect{0, 0, 0, 0};
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_CALCRECT | DT_SINGLELINE);
+  const int textWidth = textRect.right - textRect.left;
+  const int textLeft = std::max<LONG>(0, client.right - textWidth - 2);
+  const int box = std::max(5, std::min({Scaled(dc, 13), static_cast<int>(client.bottom), textLeft > 0 ? textLeft : 13}));
+  const int boxTop = (client.bottom - box) / 2;
+  const RECT boxRect{0, boxTop, box, boxTop + box};
+  Fill(dc, boxRect, !enabled ? P::Background : pushed ? P::Pressed : hot ? P::Hot : P::Raised);
+  Frame(dc, boxRect, !enabled ? P::DisabledText : hot ? P::Text : P::HotBorder);
+  if (checked) DrawCheckMark(dc, boxRect, enabled ? P::Text : P::DisabledText);
+
+  SetTextColor(dc, Palette().Dark(enabled ? P::Text : P::DisabledText));
+  RECT text{textLeft, client.top, client.right, client.bottom};
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+            DT_SINGLELINE | DT_VCENTER | DT_LEFT | (cues.HideAccel ? DT_HIDEPREFIX : 0));
+  if (GetFocus() == Wnd && !cues.HideFocus) {
+    const int height = textRect.bottom - textRect.top;
+    RECT focus{textLeft + LOWORD(GetTabbedTextExtentW(dc, L" ", 1, 0, nullptr)) - 1, (client.bottom - height) / 2,
+               std::min<LONG>(client.right, textLeft + textWidth + 1), (client.bottom - height) / 2 + height};
+    SetTextColor(dc, Palette().Dark(P::Text));
+    SetBkColor(dc, Palette().Dark(P::Background));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+void PaintDarkPushButton(HWND Wnd) noexcept {
+  TPaintScope paint(Wnd);
+  HDC dc = paint.DC();
+  if (!dc) return;
+  RECT client{};
+  GetClientRect(Wnd, &client);
+  const bool enabled = IsWindowEnabled(Wnd) != FALSE;
+  const auto state = static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0));
+  const bool pushed = (state & BST_PUSHED) != 0, hot = (state & BST_HOT) != 0;
+  const bool isDefault = (GetWindowLongW(Wnd, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
+  const bool focused = GetFocus() == Wnd;
+  const TCues cues = KeyboardCues(Wnd);
+
+  // The parent's ground around the rounded-off corners, then the face and its frame.
+  Fill(dc, client, P::Background);
+  Fill(dc, client, !enabled ? P::Background : pushed ? P::Pressed : hot ? P::Hot : P::Raised);
+  Frame(dc, client, !enabled ? P::DisabledBorder : (hot || focused || isDefault) ? P::HotBorder : P::Border);
+  if (enabled && isDefault) {
+    RECT inner = client;
+    InflateRect(&inner, -1, -1);
+    Frame(dc, inner, P::HotBorder);
+  }
+  SetTextColor(dc, Palette().Dark(enabled ? P::Text : P::DisabledText));
+  const std::wstring caption = WindowText(Wnd);
+  RECT text = client;
+  if (pushed) OffsetRect(&text, 1, 1);
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+            DT_SINGLELINE | DT_VCENTER | DT_CENTER | (cues.HideAccel ? DT_HIDEPREFIX : 0));
+  if (focused && !cues.HideFocus) {
+    RECT focus = client;
+    InflateRect(&focus, -Scaled(dc, 3), -Scaled(dc, 3));
+    SetTextColor(dc, Palette().Dark(P::Text));
+    SetBkColor(dc, Palette().Dark(P::Raised));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+void PaintDarkComboBox(HWND Wnd, bool Hot) noexcept {
+  TPaintScope paint(Wnd);
+  HDC dc = paint.DC();
+  if (!dc) return;
+  RECT client{};
+  GetClientRect(Wnd, &client);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetComboBoxInfo(Wnd, &info)) return;
+  const bool enabled = IsWindowEnabled(Wnd) != FALSE;
+  const bool dropped = SendMessageW(Wnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  const bool focused = GetFocus() == Wnd || (info.hwndItem && info.hwndItem != Wnd && GetFocus() == info.hwndItem);
+  const LONG style = GetWindowLongW(Wnd, GWL_STYLE);
+  const bool fixedList = (style & 3) == CBS_DROPDOWNLIST;
+
+  // The inner edit of the editable styles paints its own text; everything around it is ours.
+  if (!fixedList && info.hwndItem && info.hwndItem != Wnd) ExcludeClipRect(dc, info.rcItem.left, info.rcItem.top, info.rcItem.right, info.rcItem.bottom);
+  Fill(dc, client, P::Background);
+  Frame(dc, client, !enabled ? P::DisabledBorder : (Hot || dropped || focused) ? P::HotBorder : P::Border);
+  if (!IsRectEmpty(&info.rcButton)) {
+    RECT button = info.rcButton;
+    if (Hot || dropped) Fill(dc, button, dropped ? P::Pressed : P::Hot);
+    DrawArrow(dc, button, enabled ? P::Text : P::DisabledText);
+  }
+  if (!fixedList) return;
+
+  // The closed field of a fixed list: the entry, on the selection's colours while focused.
+  const RECT field = info.rcItem;
+  const int index = static_cast<int>(SendMessageW(Wnd, CB_GETCURSEL, 0, 0));
+  const bool selected = focused && !dropped && enabled;
+  if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(Wnd));
+    item.itemID = static_cast<UINT>(index);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = ODS_COMBOBOXEDIT | (selected ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+    item.hwndItem = Wnd;
+    item.hDC = dc;
+    item.rcItem = field;
+    item.itemData = static_cast<ULONG_PTR>(SendMessageW(Wnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    SendMessageW(GetParent(Wnd), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    return;
+  }
+  std::wstring text;
+  if (index >= 0) {
+    const auto length = SendMessageW(Wnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length > 0) {
+      text.resize(static_cast<size_t>(length) + 1);
+      text.resize(static_cast<size_t>(
+          SendMessageW(Wnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()))));
+    }
+  }
+  if (selected) {
+    FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else {
+    SetTextColor(dc, Palette().Dark(enabled ? P::Text : P::DisabledText));
+  }
+  RECT r = field;
+  r.left += 2;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+  if (selected && !KeyboardCues(Wnd).HideFocus) {
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    DrawFocusRect(dc, &field);
+  }
+}
+
+void PaintDarkEditFrame(HWND Wnd) noexcept {
+  HDC dc = GetWindowDC(Wnd);
+  if (!dc) return;
+  TmoxScopeExit release([Wnd, dc] { ReleaseDC(Wnd, dc); });
+  RECT window{}, client{};
+  GetWindowRect(Wnd, &window);
+  GetClientRect(Wnd, &client);
+  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT *>(&client), 2);
+  OffsetRect(&client, -window.left, -window.top);
+  OffsetRect(&window, -window.left, -window.top);
+  ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+  const bool enabled = IsWindowEnabled(Wnd) != FALSE;
+  const bool focused = GetFocus() == Wnd;
+  // The field's ground up to a one-pixel frame: the edit's own ground (its WM_CTLCOLOREDIT brush).
+  HBRUSH ground = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(Wnd), enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
+                                                        reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Wnd)));
+  FillRect(dc, &window, ground ? ground : Palette().DarkBrush(P::Background));
+  Frame(dc, window, !enabled ? P::DisabledBorder : focused ? P::HotBorder : P::Border);
+}
+
+void PaintDarkScrollBar(HWND Wnd) noexcept {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetScrollBarInfo(Wnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)))
+    return;
+  HDC dc = GetWindowDC(Wnd);
+  if (!dc) return;
+  TmoxScopeExit release([Wnd, dc] { ReleaseDC(Wnd, dc); });
+  RECT window{};
+  GetWindowRect(Wnd, &window);
+  RECT bar = info.rcScrollBar;
+  OffsetRect(&bar, -window.left, -window.top);
+  Fill(dc, bar, P::Background);
+  const int arrow = info.dxyLineButton;
+  const RECT up{bar.left, bar.top, bar.right, bar.top + arrow};
+  const RECT down{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+  DrawArrow(dc, down, P::HotBorder);
+  // The up arrow: the down chevron mirrored.
+  {
+    const int half = std::max(2, Scaled(dc, 4));
+    const int cx = (up.left + up.right) / 2, cy = (up.top + up.bottom) / 2 - half / 4;
+    TmoxUniqueGdiObject pen(CreatePen(PS_SOLID, std::max(1, Scaled(dc, 1)), Palette().Dark(P::HotBorder)));
+    HGDIOBJ old = SelectObject(dc, pen.Get());
+    const POINT points[] = {{cx - half, cy + half / 2}, {cx, cy - half / 2}, {cx + half + 1, cy + half / 2 + 1}};
+    Polyline(dc, points, 3);
+    SelectObject(dc, old);
+  }
+  if (info.xyThumbBottom > info.xyThumbTop) {
+    RECT thumb{bar.left + 2, bar.top + info.xyThumbTop, bar.right - 2, bar.top + info.xyThumbBottom};
+    Fill(dc, thumb, P::Border);
+  }
+}
+
+bool PaintsOutsidePaint(UINT Msg) noexcept {
+  switch (Msg) {
+    case BM_SETSTATE:
+    case BM_SETCHECK:
+    case BM_SETSTYLE:
+    case BM_CLICK:
+    case CB_SETCURSEL:
+    case CB_SHOWDROPDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_CAPTURECHANGED:
+    case WM_UPDATEUISTATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+UINT DarkLookState(HWND Wnd) noexcept {
+  return static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0)) | (GetFocus() == Wnd ? 0x10000u : 0u);
+}
+
+void RepaintDarkAfter(HWND Wnd, UINT Msg, UINT StateBefore) noexcept {
+  // A mouse move repaints only when it changed the look (the hot state).
+  if (Msg == WM_MOUSEMOVE && DarkLookState(Wnd) == StateBefore) return;
+  if (IsWindow(Wnd)) RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+}
+
+bool MayDrawScrollBar(UINT Msg) noexcept {
+  switch (Msg) {
+    case WM_NCPAINT:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCMOUSEMOVE:
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGED:
+    case LB_SETCURSEL:
+    case LB_SETTOPINDEX:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,44 @@
+// moxDarkPaint: how the system controls whose drawing ignores the program's colours look while
+// the palette is dark.
+//
+// Visual styles draw a check box, a push button, a combo box's frame and arrow and an edit's frame
+// in fixed light colours; under wine nothing is themed, and the classic drawing uses the system's
+// light colours. While dark, each control's own class paints these parts through its window's
+// paint messages with the palette (moxPalette): the window stays of its system class, with its
+// style, role and state (BM_GETCHECK, the accessible object) untouched; only the pixels differ.
+//
+//   case WM_PAINT:
+//     if (Palette().IsDark()) { PaintDarkCheckBox(GetWindowHandle()); return; }
+#pragma once
+
+#include <windows.h>
+
+// Paints a disabled label in its WM_PAINT: the system draws a disabled static text in its own grey,
+// whatever the colour the label asks for. Ground: the label's brush.
+void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) noexcept;
+// Paints the whole check box (box, mark, caption, focus) in its WM_PAINT.
+void PaintDarkCheckBox(HWND Wnd) noexcept;
+// Paints the whole push button (face by state, frame, caption, focus) in its WM_PAINT.
+void PaintDarkPushButton(HWND Wnd) noexcept;
+// Paints a combo box's frame, field and arrow in its WM_PAINT; the closed field of a fixed list
+// shows its entry (an owner-drawn one through its parent's WM_DRAWITEM, as the system does).
+// Hot: the mouse is over it.
+void PaintDarkComboBox(HWND Wnd, bool Hot) noexcept;
+// Paints an edit's sunken frame (its non-client area) in its WM_NCPAINT.
+void PaintDarkEditFrame(HWND Wnd) noexcept;
+// Paints a vertical scroll bar of a window's non-client area (a combo box's list) after the
+// system drew it: track, thumb and arrows in the palette.
+void PaintDarkScrollBar(HWND Wnd) noexcept;
+
+// The classic controls paint some state changes straight onto the screen, outside WM_PAINT (a
+// button pushed, a focus change, a list's scroll bar moved). A control that paints itself while
+// dark lets the system handle such a message and then paints its dark look again:
+//
+//   const UINT before = DarkLookState(wnd);
+//   DefaultHandler(Message);
+//   RepaintDarkAfter(wnd, Message.Msg, before);
+bool PaintsOutsidePaint(UINT Msg) noexcept;
+UINT DarkLookState(HWND Wnd) noexcept;
+void RepaintDarkAfter(HWND Wnd, UINT Msg, UINT StateBefore) noexcept;
+// Whether a message to a list may have drawn its scroll bar.
+bool MayDrawScrollBar(UINT Msg) noexcept;
