@@ -264,19 +264,22 @@ void PaintDarkEditFrame(HWND Wnd) noexcept {
 }
 
 void PaintDarkScrollBar(HWND Wnd) noexcept {
+  // A list with few rows has no scroll bar shown: the system takes WS_VSCROLL away.
+  if (!(GetWindowLongW(Wnd, GWL_STYLE) & WS_VSCROLL)) return;
   SCROLLBARINFO info{};
   info.cbSize = sizeof info;
-  if (!GetScrollBarInfo(Wnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)))
+  RECT window{}, inside{};
+  if (!GetScrollBarInfo(Wnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) ||
+      !GetWindowRect(Wnd, &window) || !IntersectRect(&inside, &info.rcScrollBar, &window) || !EqualRect(&inside, &info.rcScrollBar))
     return;
   HDC dc = GetWindowDC(Wnd);
   if (!dc) return;
   TmoxScopeExit release([Wnd, dc] { ReleaseDC(Wnd, dc); });
-  RECT window{};
-  GetWindowRect(Wnd, &window);
   RECT bar = info.rcScrollBar;
   OffsetRect(&bar, -window.left, -window.top);
   Fill(dc, bar, P::Background);
-  const int arrow = info.dxyLineButton;
+  // The arrow buttons are square (wine's dxyLineButton is not their height).
+  const int arrow = std::min(bar.right - bar.left, (bar.bottom - bar.top) / 2);
   const RECT up{bar.left, bar.top, bar.right, bar.top + arrow};
   const RECT down{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
   DrawArrow(dc, down, P::HotBorder);

@@ -426,11 +426,10 @@ void TmoxComboBox::CreateWnd() {
       FEditWnd = info.hwndItem;
       SubclassInnerWindow(FEditWnd);
     }
-    if (info.hwndList) {
-      FListWnd = info.hwndList;
-      SubclassInnerWindow(FListWnd);
-    }
+    FListWnd = info.hwndList;  // subclassed once the palette is dark (AppearanceChanged)
   }
+  FListSubclassed = false;
+  if (Palette().IsDark()) AppearanceChanged();  // the list is known only now
   if (FItemHeightSet) ApplyItemHeight();
   // A new window whose list has its rows needs no list height; one whose list came out otherwise
   // gets it with its first move, and the next box made for the same heights asks for the
@@ -669,6 +668,10 @@ bool TmoxComboBox::GetDroppedDown() const {
 
 void TmoxComboBox::AppearanceChanged() {
   const bool dark = Palette().IsDark();
+  if (dark && FListWnd && !FListSubclassed) {
+    SubclassInnerWindow(FListWnd);
+    FListSubclassed = true;
+  }
   ApplyDarkControlTheme(GetWindowHandle(), L"DarkMode_CFD", dark);
   ApplyDarkControlTheme(FListWnd, L"DarkMode_Explorer", dark);
 }

@@ -221,6 +221,7 @@ private:
   int FMinVisible = -1;    // the rows last given to the window as its list's least
   HWND FEditWnd = nullptr;
   HWND FListWnd = nullptr;  // the drop-down list, whose scroll bar is painted while dark
+  bool FListSubclassed = false;
   bool FPuttingBackText = false;
   bool FListOpen = false;  // between CBN_DROPDOWN and CBN_CLOSEUP
   std::wstring FOpenText;  // an editable list's text when its list opened, or as typed since

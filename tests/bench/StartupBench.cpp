@@ -23,6 +23,12 @@
 // (the list's selection set and CBN_SELCHANGE sent, as a click in the open list does); each is
 // timed until the dialog has handled it (every control reloaded, the string rebuilt: it must then
 // read x=9 or x=5), has painted everything it invalidated and answers again.
+//
+// Dark mode: the same starts and changes again with the prefix's apps in the dark theme
+// (AppsUseLightTheme = 0, the value before put back at the end), the dialog's first paint checked
+// dark; and live switches in a running dialog, light to dark and back (the value written and
+// WM_SETTINGCHANGE "ImmersiveColorSet" sent, as Windows does), each timed until the whole dialog
+// is painted again and answers.
 #include <windows.h>
 #include <psapi.h>
 
@@ -156,6 +162,75 @@ void PrepareTemplate(const TProgramFolder &DialogFolder, const TProgramFolder &T
                              "(tests/bench/TemplateDialog.rc no longer matches the default dialog)");
 }
 
+// The prefix's app mode for the programs started while it lives (the registry value they read);
+// the value it found is put back at the end.
+class TAppModeSetting {
+public:
+  TAppModeSetting() {
+    DWORD size = sizeof FBefore;
+    FHadValue = RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &FBefore,
+                             &size) == ERROR_SUCCESS;
+  }
+  ~TAppModeSetting() {
+    if (FHadValue) Write(FBefore);
+    else RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme");
+  }
+  TAppModeSetting(const TAppModeSetting &) = delete;
+  TAppModeSetting &operator=(const TAppModeSetting &) = delete;
+  void SetDark(bool Dark) {
+    if (!Write(Dark ? 0 : 1)) throw std::runtime_error("cannot write AppsUseLightTheme");
+  }
+
+private:
+  static constexpr const wchar_t *kPersonalize = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  static bool Write(DWORD Value) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &Value, sizeof Value) ==
+           ERROR_SUCCESS;
+  }
+  DWORD FBefore = 1;
+  bool FHadValue = false;
+};
+
+// The colour of the dialog's ground as its window shows it (a corner of its client area).
+COLORREF GroundOf(HWND Window) {
+  HDC dc = GetDC(Window);
+  const COLORREF color = GetPixel(dc, 2, 2);
+  ReleaseDC(Window, dc);
+  return color;
+}
+constexpr COLORREF kDarkGround = RGB(0x20, 0x20, 0x20);
+
+void TimeOneDarkStart(const TProgramFolder &Folder, TStartFigures &Figures) {
+  TStartedProgram started(kDialog, Folder);
+  Figures.Times.push_back(started.Elapsed());
+  Figures.PeakMb.push_back(started.PeakWorkingSetMb());
+  if (GroundOf(started.Window()) != kDarkGround) throw std::runtime_error("the dialog did not start dark");
+  started.Close();
+}
+
+// Milliseconds of each live switch in a running dialog, light to dark (ToDark) and back (ToLight).
+struct TSwitchFigures {
+  std::vector<double> ToDark, ToLight;
+};
+TSwitchFigures TimeSwitches(const TProgramFolder &Folder, TAppModeSetting &Mode) {
+  Mode.SetDark(false);
+  TStartedProgram dialog(kDialog, Folder);
+  TSwitchFigures figures;
+  for (int i = 0; i < kChanges; ++i) {
+    const bool dark = i % 2 == 0;
+    Mode.SetDark(dark);
+    const double start = NowMs();
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(dialog.Window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_NORMAL,
+                        kStartTimeoutMs, &answer);
+    WaitPainted(dialog.Window(), kDialog);
+    (dark ? figures.ToDark : figures.ToLight).push_back(NowMs() - start);
+    if ((GroundOf(dialog.Window()) == kDarkGround) != dark) throw std::runtime_error("the dialog did not follow the switch");
+  }
+  dialog.Close();
+  return figures;
+}
+
 // The index of the entry Text in a combo box of another process.
 int EntryIndex(HWND Combo, const std::wstring &Text) {
   for (int i = 0; i < ListCount(Combo); ++i)
@@ -227,6 +302,21 @@ int main(int argc, char **argv) {
     }
     const std::vector<double> changes = TimeChanges(dialogFolder);
 
+    // Dark: the dialog's starts beside the template's again, its changes, and live switches.
+    TStartFigures darkDialog, darkFloor;
+    std::vector<double> darkChanges;
+    TSwitchFigures switches;
+    {
+      TAppModeSetting mode;
+      mode.SetDark(true);
+      for (int i = 0; i < runs; ++i) {
+        TimeOneDarkStart(dialogFolder, darkDialog);
+        TimeOneStart(kTemplate, templateFolder, darkFloor);
+      }
+      darkChanges = TimeChanges(dialogFolder);
+      switches = TimeSwitches(dialogFolder, mode);
+    }
+
     std::printf("Start to the first painted window, %d starts of each, alternating:\n", runs);
     PrintRow(kDialog.Title, dialog.Times);
     PrintRow(kTemplate.Title, floor.Times);
@@ -237,6 +327,18 @@ int main(int argc, char **argv) {
                 Median(dialog.PeakMb), Median(floor.PeakMb), Median(empty.PeakMb));
     std::printf("One change (\"Ultra\" / \"Normal\" in \"Compression level\", %d changes):\n", kChanges);
     PrintRow("change", changes);
+    std::printf("  goal: within one 60 Hz frame (16.7 ms)\n");
+    std::printf("Dark mode (the prefix's apps in the dark theme), %d starts of each, alternating:\n", runs);
+    PrintRow(kDialog.Title, darkDialog.Times);
+    PrintRow(kTemplate.Title, darkFloor.Times);
+    std::printf("  ratio to the template dialog   %.2f (goal: at most 1.10)\n",
+                Median(darkDialog.Times) / Median(darkFloor.Times));
+    std::printf("  peak working set (median) %.1f MB\n", Median(darkDialog.PeakMb));
+    PrintRow("change", darkChanges);
+    std::printf("  change dark / light            %.2f (goal: about 1)\n", Median(darkChanges) / Median(changes));
+    std::printf("Live switch of the running dialog, repainted whole (%d switches):\n", kChanges);
+    PrintRow("light to dark", switches.ToDark);
+    PrintRow("dark to light", switches.ToLight);
     std::printf("  goal: within one 60 Hz frame (16.7 ms)\n");
     return 0;
   } catch (const std::exception &e) {

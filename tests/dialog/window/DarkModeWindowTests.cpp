@@ -76,14 +76,15 @@ TTextLook LookAt(const TCapture &Capture, RECT Area) {
   return look;
 }
 
-// The share of the capture's pixels whose relative luminance is above 0.5.
-double LightShare(const TCapture &Capture) {
-  int light = 0;
-  for (int y = 0; y < Capture.Height; ++y)
-    for (int x = 0; x < Capture.Width; ++x) light += Luminance(Capture.Pixel(x, y)) > 0.5 ? 1 : 0;
-  const int all = Capture.Width * Capture.Height;
+// The share of the pixels (of the whole capture, or of AREA) whose relative luminance is above 0.5.
+double LightShare(const TCapture &Capture, RECT Area) {
+  int light = 0, all = 0;
+  for (int y = std::max<LONG>(Area.top, 0); y < std::min<LONG>(Area.bottom, Capture.Height); ++y)
+    for (int x = std::max<LONG>(Area.left, 0); x < std::min<LONG>(Area.right, Capture.Width); ++x, ++all)
+      light += Luminance(Capture.Pixel(x, y)) > 0.5 ? 1 : 0;
   return all > 0 ? static_cast<double>(light) / all : 0;
 }
+double LightShare(const TCapture &Capture) { return LightShare(Capture, {0, 0, Capture.Width, Capture.Height}); }
 
 int GDpi = 96;  // the dialog's, set by the fixture
 
@@ -313,16 +314,19 @@ TEST_F(DarkModeWindowTest, EveryTextReadsOnItsGroundAndTheWindowStaysDark) {
   EXPECT_TRUE(opened.SaveBmp(ShotPath(L"opened")));
   ExpectReadableDark(opened, form, "as opened");
 
-  // A list open: its rows on the dark ground, the chosen one in the system's highlight.
-  TmoxComboBox *level = List(L"Compression level");
-  ASSERT_NE(level, nullptr);
-  level->SetFocus();
-  SendMessageW(level->GetHandle(), CB_SHOWDROPDOWN, TRUE, 0);
+  // A long list open (rows drawn by the dialog, a scroll bar): its rows on the dark ground, the
+  // chosen one in the system's highlight, the scroll bar dark.
+  TmoxComboBox *sizes = List(L"Dictionary size");
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_GT(sizes->GetItemCount(), sizes->GetDropDownCount());
+  sizes->SetFocus();
+  SendMessageW(sizes->GetHandle(), CB_SHOWDROPDOWN, TRUE, 0);
   Application().ProcessMessages();
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
-  ASSERT_TRUE(GetComboBoxInfo(level->GetHandle(), &info));
+  ASSERT_TRUE(GetComboBoxInfo(sizes->GetHandle(), &info));
   ASSERT_TRUE(IsWindowVisible(info.hwndList));
+  ASSERT_TRUE(GetWindowLongW(info.hwndList, GWL_STYLE) & WS_VSCROLL);
   const TCapture list = CaptureWindow(info.hwndList, false);
   EXPECT_TRUE(list.SaveBmp(ShotPath(L"list-open")));
   EXPECT_TRUE(CaptureWindow(GetDesktopWindow(), false).SaveBmp(ShotPath(L"list-open-screen")));
@@ -330,7 +334,13 @@ TEST_F(DarkModeWindowTest, EveryTextReadsOnItsGroundAndTheWindowStaysDark) {
   EXPECT_LT(Luminance(rows.Ground), 0.1);
   EXPECT_GE(rows.Ratio, 4.5);
   EXPECT_GT(list.CountColor({0, 0, list.Width, list.Height}, GetSysColor(COLOR_HIGHLIGHT)), 0) << "the selection is not the system's";
-  SendMessageW(level->GetHandle(), CB_SHOWDROPDOWN, FALSE, 0);
+  const TCapture withBar = CaptureWindow(info.hwndList, true);
+  EXPECT_TRUE(withBar.SaveBmp(ShotPath(L"list-open-frame")));
+  const RECT barArea{withBar.Width - GetSystemMetrics(SM_CXVSCROLL), 0, withBar.Width, withBar.Height};
+  EXPECT_LE(LightShare(withBar, barArea), 0.05) << "the scroll bar is light";
+  const COLORREF track = LookAt(withBar, barArea).Ground;  // the track's ground, or a long thumb
+  EXPECT_TRUE(track == Palette().Dark(TmoxDarkPart::Background) || track == Palette().Dark(TmoxDarkPart::Border)) << track;
+  SendMessageW(sizes->GetHandle(), CB_SHOWDROPDOWN, FALSE, 0);
   Application().ProcessMessages();
 
   // A refused string: on the error ground, its balloon dark and readable.
