@@ -137,7 +137,7 @@ void PaintDarkCheckBox(HWND Wnd) noexcept {
   }
 }
 
-void PaintDarkPushButton(HWND Wnd) noexcept {
+void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
@@ -145,7 +145,7 @@ void PaintDarkPushButton(HWND Wnd) noexcept {
   GetClientRect(Wnd, &client);
   const bool enabled = IsWindowEnabled(Wnd) != FALSE;
   const auto state = static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0));
-  const bool pushed = (state & BST_PUSHED) != 0, hot = (state & BST_HOT) != 0;
+  const bool pushed = (state & BST_PUSHED) != 0, hot = Hot || (state & BST_HOT) != 0;
   const bool isDefault = (GetWindowLongW(Wnd, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
   const bool focused = GetFocus() == Wnd;
   const TCues cues = KeyboardCues(Wnd);

@@ -18,8 +18,9 @@
 void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) noexcept;
 // Paints the whole check box (box, mark, caption, focus) in its WM_PAINT.
 void PaintDarkCheckBox(HWND Wnd) noexcept;
-// Paints the whole push button (face by state, frame, caption, focus) in its WM_PAINT.
-void PaintDarkPushButton(HWND Wnd) noexcept;
+// Paints the whole push button (face by state, frame, caption, focus) in its WM_PAINT. Hot: the
+// mouse is over it (the system's BST_HOT counts too).
+void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept;
 // Paints a combo box's frame, field and arrow in its WM_PAINT; the closed field of a fixed list
 // shows its entry (an owner-drawn one through its parent's WM_DRAWITEM, as the system does).
 // Hot: the mouse is over it.

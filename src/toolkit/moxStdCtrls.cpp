@@ -260,9 +260,10 @@ void TmoxButton::CreateParams(TmoxCreateParams &Params) {
 
 void TmoxButton::WndProc(TmoxMessage &Message) {
   // While dark the button paints itself: themed push buttons ignore the text colour.
+  TrackHot(Message.Msg);
   if (Palette().IsDark()) {
     if (Message.Msg == WM_PAINT) {
-      PaintDarkPushButton(GetWindowHandle());
+      PaintDarkPushButton(GetWindowHandle(), FHot);
       return;
     }
     if (Message.Msg == WM_ERASEBKGND) {
@@ -280,6 +281,19 @@ void TmoxButton::WndProc(TmoxMessage &Message) {
     return;
   }
   TmoxWinControl::WndProc(Message);
+}
+
+void TmoxButton::TrackHot(UINT Msg) {
+  // The system does not tell every button's hot state (wine keeps it to itself): the button
+  // follows the mouse itself and, while dark, shows it.
+  const bool hot = Msg == WM_MOUSEMOVE ? true : Msg == WM_MOUSELEAVE ? false : FHot;
+  if (hot == FHot) return;
+  FHot = hot;
+  if (hot) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, GetWindowHandle(), 0};
+    TrackMouseEvent(&track);
+  }
+  if (Palette().IsDark()) Invalidate();
 }
 
 void TmoxButton::AppearanceChanged() {

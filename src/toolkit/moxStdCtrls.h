@@ -92,6 +92,10 @@ protected:
   void WndProc(TmoxMessage &Message) override;
   void AppearanceChanged() override;
   virtual void Click();
+
+private:
+  void TrackHot(UINT Msg);
+  bool FHot = false;  // the mouse is over the button
 };
 
 class TmoxCheckBox : public TmoxWinControl {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FixtureFolder.h"
@@ -372,6 +373,95 @@ TEST_F(DarkModeWindowTest, EveryTextReadsOnItsGroundAndTheWindowStaysDark) {
                                   return r;
                                 }()));
   EXPECT_EQ(line.Ground, Palette().Dark(TmoxDarkPart::ErrorGround));
+}
+
+// The controls the program paints while dark, in each of their states: what the user sees
+// changes with the state, and what a screen reader or an automation tool sees stays the system
+// control's (its class, style, role and checked state).
+TEST_F(DarkModeWindowTest, CheckBoxesAndResetShowEveryStateAndStaySystemControls) {
+  HWND form = Form->GetHandle();
+  // Keyboard cues shown, as after the first Tab: focus rectangles and access keys.
+  SendMessageW(form, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  Application().ProcessMessages();
+  HWND reset = Form->GetResetButton()->GetHandle();
+  HWND sort = nullptr, encryptNames = nullptr;
+  for (int i = 0; i < Form->ParamControlCount(); ++i) {
+    const std::wstring caption = TextOf(Form->GetParamControl(i)->GetHandle());
+    if (caption == L"S&ort files") sort = Form->GetParamControl(i)->GetHandle();
+    if (caption == L"Encrypt file &names") encryptNames = Form->GetParamControl(i)->GetHandle();
+  }
+  ASSERT_NE(sort, nullptr);
+  ASSERT_NE(encryptNames, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(encryptNames));
+  const auto area = [form](HWND W) {
+    RECT r{};
+    GetWindowRect(W, &r);
+    return RectIn(form, r);
+  };
+  const auto face = [&](const char *State) {
+    const TCapture shot = CaptureWindow(form, false);
+    EXPECT_TRUE(shot.SaveBmp(ShotPath(std::wstring(State, State + std::char_traits<char>::length(State)))));
+    ExpectReadableDark(shot, form, State);
+    RECT inner = area(reset);
+    InflateRect(&inner, -2, -2);
+    return LookAt(shot, inner).Ground;
+  };
+  const auto box = [&](HWND Check) {
+    const TCapture shot = CaptureWindow(form, false);
+    RECT r = area(Check);
+    r.right = r.left + (r.bottom - r.top);
+    return std::pair(shot.CountColor(r, Palette().Dark(TmoxDarkPart::Text)), shot.CountColor(r, Palette().Dark(TmoxDarkPart::DisabledText)));
+  };
+
+  // Reset: normal, focused, pushed, default.
+  EXPECT_EQ(face("states-normal"), Palette().Dark(TmoxDarkPart::Raised));
+  SetFocus(reset);
+  Application().ProcessMessages();
+  EXPECT_EQ(face("states-reset-focused"), Palette().Dark(TmoxDarkPart::Raised));
+  SendMessageW(reset, BM_SETSTATE, TRUE, 0);
+  EXPECT_EQ(face("states-reset-pushed"), Palette().Dark(TmoxDarkPart::Pressed));
+  SendMessageW(reset, BM_SETSTATE, FALSE, 0);
+  SendMessageW(reset, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  SetFocus(sort);
+  Application().ProcessMessages();
+  const TCapture asDefault = CaptureWindow(form, false);
+  EXPECT_TRUE(asDefault.SaveBmp(ShotPath(L"states-reset-default")));
+  RECT frame = area(reset);
+  EXPECT_GT(asDefault.CountColor(frame, Palette().Dark(TmoxDarkPart::HotBorder)), 2 * (frame.right - frame.left))
+      << "the default button has no strong frame";
+  SendMessageW(reset, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  // Hot: the mouse over it.
+  SendMessageW(reset, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  Application().ProcessMessages();
+  EXPECT_EQ(face("states-reset-hot"), Palette().Dark(TmoxDarkPart::Hot));
+  SendMessageW(reset, WM_MOUSELEAVE, 0, 0);
+
+  // A check box: checked, unchecked (its mark goes, its box stays), focused, disabled.
+  ASSERT_EQ(SendMessageW(sort, BM_GETCHECK, 0, 0), BST_CHECKED);
+  const auto checkedMark = box(sort).first;
+  EXPECT_GT(checkedMark, 0);
+  SendMessageW(sort, BM_CLICK, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(SendMessageW(sort, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_NE(Form->GetOutEdit()->GetText().find(L"qs=off"), std::wstring::npos) << WideToUtf8(Form->GetOutEdit()->GetText());
+  EXPECT_LT(box(sort).first, checkedMark);
+  face("states-check-unchecked-focused");
+  EXPECT_GT(box(encryptNames).second, 0) << "the disabled box is not drawn in the disabled colour";
+  SendMessageW(sort, BM_CLICK, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(SendMessageW(sort, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  // Still the system's controls, as screen readers and automation tools meet them.
+  EXPECT_EQ(ClassOf(sort), L"Button");
+  EXPECT_EQ(GetWindowLongW(sort, GWL_STYLE) & 0xF, BS_AUTOCHECKBOX);
+  EXPECT_EQ(GetWindowLongW(reset, GWL_STYLE) & 0xF, BS_PUSHBUTTON);
+  // What a screen reader is told is the system's object of the window (wine's names the role of a
+  // button less exactly than Windows does), named as the control shows itself.
+  for (HWND control : {sort, reset}) {
+    const moxShellTests::TAccessibleClient client = moxShellTests::DescribeAccessible(control);
+    EXPECT_EQ(client.Role, client.SystemRole);
+    EXPECT_EQ(client.Name, control == sort ? L"Sort files" : L"Reset");
+  }
 }
 
 // A switch to light and back while the user is in the middle of something: nothing moves, no
