@@ -44,21 +44,21 @@ enum class TmoxDarkPart : std::size_t {
   Count
 };
 
-// The dark palette. The values are those of Windows' own dark theme as the Win32 programs that
-// follow it use them; each was measured on the dialog's screenshots (WCAG 2 contrast against the
-// ground it stands on).
+// The dark palette: the values of Windows' own dark theme as the Win32 programs that follow it
+// use them. The figures are WCAG 2 contrast ratios, measured on the dialog's screenshots
+// (tests/dialog/window/DarkModeWindowTests.cpp) and by the formula.
 struct TmoxDarkColors {
   std::array<COLORREF, static_cast<std::size_t>(TmoxDarkPart::Count)> Values{
       RGB(0x20, 0x20, 0x20),  // Background: Windows' dark window ground
       RGB(0x38, 0x38, 0x38),  // Raised: the dark theme's control face, one step above the ground
-      RGB(0x45, 0x45, 0x45),  // Hot: the face under the mouse, one more step
-      RGB(0x2B, 0x2B, 0x2B),  // Pressed: between ground and face, so a pushed button sinks
-      RGB(0xE0, 0xE0, 0xE0),  // Text: 13.6:1 on the ground, 5.6:1 on the error ground
-      RGB(0x80, 0x80, 0x80),  // DisabledText: 4.3:1 on the ground, below every enabled text
-      RGB(0x64, 0x64, 0x64),  // Border: a frame that shows without glaring (2.9:1)
-      RGB(0x9B, 0x9B, 0x9B),  // HotBorder: the frame under the mouse or with the focus
-      RGB(0x48, 0x48, 0x48),  // DisabledBorder: a frame that recedes with its disabled control
-      RGB(0xB0, 0x00, 0x00),  // ErrorGround: reads as "refused" while dark, light text on it
+      RGB(0x45, 0x45, 0x45),  // Hot: the face under the mouse, one step more
+      RGB(0x2B, 0x2B, 0x2B),  // Pressed: between ground and face, so that a pushed button sinks
+      RGB(0xE0, 0xE0, 0xE0),  // Text: 12.3:1 on the ground, 8.9:1 raised, 7.3:1 hot, 5.6:1 on the error ground
+      RGB(0x80, 0x80, 0x80),  // DisabledText: 4.1:1 on the ground: readable, and below every enabled text
+      RGB(0x64, 0x64, 0x64),  // Border: frames of fields and group boxes, 2.8:1, seen without glaring
+      RGB(0x9B, 0x9B, 0x9B),  // HotBorder: 5.9:1, the frame that marks the mouse, the focus, the default
+      RGB(0x48, 0x48, 0x48),  // DisabledBorder: 1.8:1, a frame that recedes with its control
+      RGB(0xB0, 0x00, 0x00),  // ErrorGround: still reads as "refused" while dark, with the text on it
   };
   COLORREF operator[](TmoxDarkPart Part) const noexcept { return Values[static_cast<std::size_t>(Part)]; }
 };
