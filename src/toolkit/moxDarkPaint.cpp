@@ -174,7 +174,7 @@ void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept {
   }
 }
 
-void PaintDarkComboBox(HWND Wnd, bool Hot) noexcept {
+void PaintDarkComboBox(HWND Wnd) noexcept {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
@@ -192,10 +192,10 @@ void PaintDarkComboBox(HWND Wnd, bool Hot) noexcept {
   // The inner edit of the editable styles paints its own text; everything around it is ours.
   if (!fixedList && info.hwndItem && info.hwndItem != Wnd) ExcludeClipRect(dc, info.rcItem.left, info.rcItem.top, info.rcItem.right, info.rcItem.bottom);
   Fill(dc, client, P::Background);
-  Frame(dc, client, !enabled ? P::DisabledBorder : (Hot || dropped || focused) ? P::HotBorder : P::Border);
+  Frame(dc, client, !enabled ? P::DisabledBorder : (dropped || focused) ? P::HotBorder : P::Border);
   if (!IsRectEmpty(&info.rcButton)) {
     RECT button = info.rcButton;
-    if (Hot || dropped) Fill(dc, button, dropped ? P::Pressed : P::Hot);
+    if (dropped) Fill(dc, button, P::Pressed);
     DrawArrow(dc, button, enabled ? P::Text : P::DisabledText);
   }
   if (!fixedList) return;
@@ -297,44 +297,6 @@ void PaintDarkScrollBar(HWND Wnd) noexcept {
     RECT thumb{bar.left + 2, bar.top + info.xyThumbTop, bar.right - 2, bar.top + info.xyThumbBottom};
     Fill(dc, thumb, P::Border);
   }
-}
-
-bool PaintsOutsidePaint(UINT Msg) noexcept {
-  switch (Msg) {
-    case BM_SETSTATE:
-    case BM_SETCHECK:
-    case BM_SETSTYLE:
-    case BM_CLICK:
-    case CB_SETCURSEL:
-    case CB_SHOWDROPDOWN:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-    case WM_SETTEXT:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_MOUSEMOVE:
-    case WM_MOUSELEAVE:
-    case WM_CAPTURECHANGED:
-    case WM_UPDATEUISTATE:
-      return true;
-    default:
-      return false;
-  }
-}
-
-UINT DarkLookState(HWND Wnd) noexcept {
-  return static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0)) | (GetFocus() == Wnd ? 0x10000u : 0u);
-}
-
-void RepaintDarkAfter(HWND Wnd, UINT Msg, UINT StateBefore) noexcept {
-  // A mouse move repaints only when it changed the look (the hot state).
-  if (Msg == WM_MOUSEMOVE && DarkLookState(Wnd) == StateBefore) return;
-  if (IsWindow(Wnd)) RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
 }
 
 bool MayDrawScrollBar(UINT Msg) noexcept {

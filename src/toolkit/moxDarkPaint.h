@@ -23,23 +23,14 @@ void PaintDarkCheckBox(HWND Wnd) noexcept;
 void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept;
 // Paints a combo box's frame, field and arrow in its WM_PAINT; the closed field of a fixed list
 // shows its entry (an owner-drawn one through its parent's WM_DRAWITEM, as the system does).
-// Hot: the mouse is over it.
-void PaintDarkComboBox(HWND Wnd, bool Hot) noexcept;
+void PaintDarkComboBox(HWND Wnd) noexcept;
 // Paints an edit's sunken frame (its non-client area) in its WM_NCPAINT.
 void PaintDarkEditFrame(HWND Wnd) noexcept;
 // Paints a vertical scroll bar of a window's non-client area (a combo box's list) after the
 // system drew it: track, thumb and arrows in the palette.
 void PaintDarkScrollBar(HWND Wnd) noexcept;
 
-// The classic controls paint some state changes straight onto the screen, outside WM_PAINT (a
-// button pushed, a focus change, a list's scroll bar moved). A control that paints itself while
-// dark lets the system handle such a message and then paints its dark look again:
-//
-//   const UINT before = DarkLookState(wnd);
-//   DefaultHandler(Message);
-//   RepaintDarkAfter(wnd, Message.Msg, before);
-bool PaintsOutsidePaint(UINT Msg) noexcept;
-UINT DarkLookState(HWND Wnd) noexcept;
-void RepaintDarkAfter(HWND Wnd, UINT Msg, UINT StateBefore) noexcept;
-// Whether a message to a list may have drawn its scroll bar.
+// Whether a message to a list may have drawn its scroll bar: the system draws a scroll bar
+// straight onto the screen as it moves, outside WM_NCPAINT. (The buttons, check boxes and combo
+// boxes of common controls 6 only invalidate on a change of state, so their WM_PAINT is all.)
 bool MayDrawScrollBar(UINT Msg) noexcept;

@@ -40,17 +40,6 @@ bool NameFromPrecedingLabel(const TmoxWinControl &Control, std::wstring &Name) {
   return true;
 }
 
-// A message that the system may answer by painting straight onto the screen, handled by the
-// control's class while dark: the dark look is painted again after it.
-template <typename THandle>
-bool HandleAndRepaintDark(HWND Wnd, TmoxMessage &Message, THandle &&Handle) {
-  if (!Wnd || !Palette().IsDark() || !PaintsOutsidePaint(Message.Msg)) return false;
-  const UINT before = DarkLookState(Wnd);
-  Handle();
-  RepaintDarkAfter(Wnd, Message.Msg, before);
-  return true;
-}
-
 // The colours of a disabled text field while dark (the system would take its light ones).
 LRESULT DisabledFieldColor(TmoxWinControl &Control, HDC DC, LRESULT Brush) {
   ::SetTextColor(DC, ColorToRGB(clGrayText));
@@ -271,7 +260,6 @@ void TmoxButton::WndProc(TmoxMessage &Message) {
       return;
     }
   }
-  if (HandleAndRepaintDark(GetWindowHandle(), Message, [&] { TmoxWinControl::WndProc(Message); })) return;
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) Click();
     return;
@@ -349,7 +337,6 @@ void TmoxCheckBox::WndProc(TmoxMessage &Message) {
       return;
     }
   }
-  if (HandleAndRepaintDark(GetWindowHandle(), Message, [&] { TmoxWinControl::WndProc(Message); })) return;
   switch (Message.Msg) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == BN_CLICKED) {
@@ -696,7 +683,7 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
   if (Palette().IsDark()) {
     switch (Message.Msg) {
       case WM_PAINT:
-        PaintDarkComboBox(GetWindowHandle(), false);
+        PaintDarkComboBox(GetWindowHandle());
         return;
       case WM_ERASEBKGND:
         Message.Result = 1;
@@ -721,12 +708,7 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
         }
         break;
     }
-    if (HandleAndRepaintDark(GetWindowHandle(), Message, [&] { HandleComboMessage(Message); })) return;
   }
-  HandleComboMessage(Message);
-}
-
-void TmoxComboBox::HandleComboMessage(TmoxMessage &Message) {
   switch (Message.Msg) {
     case CN_COMMAND:
       switch (HIWORD(Message.WParam)) {

@@ -186,10 +186,6 @@ protected:
   void InnerWndProc(HWND Inner, TmoxMessage &Message) override;
 
 private:
-  // The messages of both modes (WndProc adds the dark painting).
-  void HandleComboMessage(TmoxMessage &Message);
-
-private:
   // The window's height for the list's rows; a move deferred with the others unless AT_ONCE.
   void ApplyDropDownHeight(bool AtOnce = false);
   // The item height to the window, for the list's rows (and an owner-drawn closed box).

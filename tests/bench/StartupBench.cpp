@@ -208,9 +208,10 @@ void TimeOneDarkStart(const TProgramFolder &Folder, TStartFigures &Figures) {
   started.Close();
 }
 
-// Milliseconds of each live switch in a running dialog, light to dark (ToDark) and back (ToLight).
+// Milliseconds of each live switch in a running dialog, light to dark (ToDark) and back (ToLight),
+// and of a repaint of the whole dialog with nothing changed (the floor a switch stands on).
 struct TSwitchFigures {
-  std::vector<double> ToDark, ToLight;
+  std::vector<double> ToDark, ToLight, Repaint;
 };
 TSwitchFigures TimeSwitches(const TProgramFolder &Folder, TAppModeSetting &Mode) {
   Mode.SetDark(false);
@@ -226,6 +227,10 @@ TSwitchFigures TimeSwitches(const TProgramFolder &Folder, TAppModeSetting &Mode)
     WaitPainted(dialog.Window(), kDialog);
     (dark ? figures.ToDark : figures.ToLight).push_back(NowMs() - start);
     if ((GroundOf(dialog.Window()) == kDarkGround) != dark) throw std::runtime_error("the dialog did not follow the switch");
+    const double repaint = NowMs();
+    RedrawWindow(dialog.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    WaitPainted(dialog.Window(), kDialog);
+    figures.Repaint.push_back(NowMs() - repaint);
   }
   dialog.Close();
   return figures;
@@ -339,6 +344,8 @@ int main(int argc, char **argv) {
     std::printf("Live switch of the running dialog, repainted whole (%d switches):\n", kChanges);
     PrintRow("light to dark", switches.ToDark);
     PrintRow("dark to light", switches.ToLight);
+    PrintRow("repaint alone", switches.Repaint);
+    std::printf("  (repaint alone: the whole dialog painted again with nothing changed, in either mode)\n");
     std::printf("  goal: within one 60 Hz frame (16.7 ms)\n");
     return 0;
   } catch (const std::exception &e) {

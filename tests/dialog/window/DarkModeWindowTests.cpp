@@ -231,6 +231,31 @@ int PixelsDiffering(const TCapture &A, const TCapture &B) {
   return differing;
 }
 
+// The client area as the screen shows it now, without painting it again first: what the controls
+// drew outside their paint messages (a classic control's state change) shows too.
+TCapture CaptureAsShown(HWND Form) {
+  Application().ProcessMessages();
+  TCapture capture;
+  RECT r{};
+  GetClientRect(Form, &r);
+  capture.Width = r.right;
+  capture.Height = r.bottom;
+  HDC source = GetDC(Form);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, capture.Width, capture.Height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, capture.Width, capture.Height, source, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = {sizeof bmi.bmiHeader, capture.Width, -capture.Height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  capture.Bgr.resize(static_cast<size_t>((capture.Width * 3 + 3) & ~3) * capture.Height);
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(capture.Height), capture.Bgr.data(), &bmi, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(Form, source);
+  return capture;
+}
+
 // The client area without the blinking caret, which would make two captures of the same look differ.
 TCapture CaptureStill(HWND Form) {
   HideCaret(nullptr);
@@ -462,6 +487,44 @@ TEST_F(DarkModeWindowTest, CheckBoxesAndResetShowEveryStateAndStaySystemControls
     EXPECT_EQ(client.Role, client.SystemRole);
     EXPECT_EQ(client.Name, control == sort ? L"Sort files" : L"Reset");
   }
+}
+
+// The keyboard through the whole dialog: every control takes and leaves the focus, a closed list
+// changes its entry with an arrow key, a check box is toggled with the space bar, Reset is pushed.
+// What the screen shows after each, unpainted by the test, stays dark and readable.
+TEST_F(DarkModeWindowTest, WhatTheKeyboardDoesStaysDarkOnTheScreen) {
+  HWND form = Form->GetHandle();
+  SendMessageW(form, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  const auto press = [](HWND W, WPARAM Key) {
+    SendMessageW(W, WM_KEYDOWN, Key, 0);
+    if (Key == VK_SPACE) SendMessageW(W, WM_CHAR, L' ', 0);
+    SendMessageW(W, WM_KEYUP, Key, 0xC0000000);
+  };
+  HWND first = GetNextDlgTabItem(form, nullptr, FALSE);
+  HWND w = first;
+  int visited = 0;
+  do {
+    SetFocus(w);
+    const std::wstring cls = ClassOf(w);
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
+    if (cls == L"ComboBox" && (style & 3) == CBS_DROPDOWNLIST) press(w, VK_DOWN);
+    if (cls == L"Button" && (style & 0xF) == BS_AUTOCHECKBOX) press(w, VK_SPACE);
+    const std::string where = "after the keyboard in " + WideToUtf8(cls + L" " + TextOf(w));
+    ExpectReadableDark(CaptureAsShown(form), form, where.c_str());
+    ++visited;
+    w = GetNextDlgTabItem(form, w, FALSE);
+  } while (w && w != first && visited < 60);
+  EXPECT_GE(visited, 10);
+  HWND reset = Form->GetResetButton()->GetHandle();
+  SetFocus(reset);
+  SendMessageW(reset, WM_KEYDOWN, VK_SPACE, 0);
+  const TCapture pushed = CaptureAsShown(form);
+  EXPECT_TRUE(pushed.SaveBmp(ShotPath(L"keyboard-reset-pushed")));
+  EXPECT_LE(LightShare(pushed), 0.05);
+  SendMessageW(reset, WM_KEYUP, VK_SPACE, 0xC0000000);
+  const TCapture done = CaptureAsShown(form);
+  EXPECT_TRUE(done.SaveBmp(ShotPath(L"keyboard-done")));
+  ExpectReadableDark(done, form, "after the keyboard");
 }
 
 // A switch to light and back while the user is in the middle of something: nothing moves, no
