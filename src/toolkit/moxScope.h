@@ -1,4 +1,4 @@
-// moxScope: the one scope guard and the owning handle types of the window layer.
+// moxScope: the scope guards and the owning handle types of the window layer, in one place.
 //
 //   ++FUpdating;
 //   TmoxScopeExit restore([&] { --FUpdating; });   // runs when the scope ends, however it ends
@@ -6,10 +6,21 @@
 //   TmoxUniqueWindow tip(CreateWindowExW(...));   // DestroyWindow when the owner goes
 //   TmoxUniqueGdiObject brush(CreateSolidBrush(rgb));
 //   HBRUSH h = brush.Get<HBRUSH>();
+//
+//   TmoxWindowDC dc(wnd);                          // GetDC / ReleaseDC
+//   TmoxSelectObject font(dc.Get(), hfont);        // SelectObject, the old object put back
+//   TmoxPaintDC paint(wnd);                        // BeginPaint / EndPaint in WM_PAINT
+//
+//   RunThenFinish([&] { Layout(); }, [&] { EndBatch(); });   // EndBatch also when Layout fails
+//
+// Classes: TmoxScopeExit, TmoxUniqueHandle (TmoxUniqueWindow, TmoxUniqueGdiObject), TmoxWindowDC,
+// TmoxMeasureDC, TmoxPaintDC, TmoxSelectObject; the function RunThenFinish. The theme handle's
+// owner (TmoxUniqueTheme) is declared with the theme functions, in the framework's moxShellThemes.h.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -76,3 +87,92 @@ inline void DeleteGdiObject(HGDIOBJ AObject) noexcept { DeleteObject(AObject); }
 using TmoxUniqueWindow = TmoxUniqueHandle<HWND, &moxScopeDetail::DestroyWindowHandle>;
 // A brush, pen, font or bitmap this code made and deletes (never a stock object).
 using TmoxUniqueGdiObject = TmoxUniqueHandle<HGDIOBJ, &moxScopeDetail::DeleteGdiObject>;
+
+// The device context of a window (of the screen for no window), released at the end of the scope;
+// Get() is 0 when none could be had.
+class TmoxWindowDC {
+ public:
+  explicit TmoxWindowDC(HWND AWnd = nullptr) noexcept : FWnd(AWnd), FDC(GetDC(AWnd)) {}
+  ~TmoxWindowDC() {
+    if (FDC) ReleaseDC(FWnd, FDC);
+  }
+  TmoxWindowDC(const TmoxWindowDC &) = delete;
+  TmoxWindowDC &operator=(const TmoxWindowDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+ private:
+  HWND FWnd;
+  HDC FDC;
+};
+
+// A memory device context compatible with the screen, for measuring text in a font: it measures
+// as the screen does, without a window's visible region to compute.
+class TmoxMeasureDC {
+ public:
+  TmoxMeasureDC() noexcept : FDC(CreateCompatibleDC(nullptr)) {}
+  ~TmoxMeasureDC() {
+    if (FDC) DeleteDC(FDC);
+  }
+  TmoxMeasureDC(const TmoxMeasureDC &) = delete;
+  TmoxMeasureDC &operator=(const TmoxMeasureDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+ private:
+  HDC FDC;
+};
+
+// The painting of one WM_PAINT: BeginPaint when it is made, EndPaint when the scope ends (the
+// update region is validated also when painting fails).
+class TmoxPaintDC {
+ public:
+  explicit TmoxPaintDC(HWND AWnd) noexcept : FWnd(AWnd), FDC(BeginPaint(AWnd, &FPaint)) {}
+  ~TmoxPaintDC() { EndPaint(FWnd, &FPaint); }
+  TmoxPaintDC(const TmoxPaintDC &) = delete;
+  TmoxPaintDC &operator=(const TmoxPaintDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+  const PAINTSTRUCT &Paint() const noexcept { return FPaint; }
+
+ private:
+  HWND FWnd;
+  PAINTSTRUCT FPaint{};
+  HDC FDC;
+};
+
+// An object selected into a device context for the scope; the object it replaced is selected
+// again when the scope ends. No device context or no object selects nothing. The object must
+// outlive the guard (declare its owner first).
+class TmoxSelectObject {
+ public:
+  TmoxSelectObject(HDC ADC, HGDIOBJ AObject) noexcept
+      : FDC(ADC), FOld(ADC && AObject ? SelectObject(ADC, AObject) : nullptr) {}
+  ~TmoxSelectObject() {
+    if (FOld) SelectObject(FDC, FOld);
+  }
+  TmoxSelectObject(const TmoxSelectObject &) = delete;
+  TmoxSelectObject &operator=(const TmoxSelectObject &) = delete;
+
+ private:
+  HDC FDC;
+  HGDIOBJ FOld;
+};
+
+// Where a failure goes that happens while another exception already leaves the scope (the end of
+// a layout pass, of a batch): the application's error display. Defined by the application object.
+void ReportFailureWhileUnwinding(std::exception_ptr E) noexcept;
+
+// Runs Work, then Finish, which ends what Work began (a layout pass, a batch, a list's update):
+// Finish runs also when Work fails, and Work's exception goes on; should Finish then fail too,
+// that failure goes to ReportFailureWhileUnwinding.
+template <class TWork, class TFinish>
+void RunThenFinish(TWork &&Work, TFinish &&Finish) {
+  TmoxScopeExit failed([&Finish]() noexcept {
+    try {
+      Finish();
+    } catch (...) {
+      ReportFailureWhileUnwinding(std::current_exception());
+    }
+  });
+  Work();
+  failed.Release();
+  Finish();
+}
