@@ -76,12 +76,15 @@ public:
   [[nodiscard]] bool SizeMoveEnded() const noexcept { return FDpiChanged; }
 
 private:
+  // Construction: set once each, never cleared.
   bool FConstructed = false;
   bool FReady = false;
   bool FPlacedByHook = false;
-  bool FInResize = false;
-  bool FDpiChanged = false;
-  bool FProcessingDpi = false;
+  // What is open now: nesting depths and the steps that do not nest.
   int FPassDepth = 0;
   int FBatchDepth = 0;
+  bool FInResize = false;
+  bool FProcessingDpi = false;
+  // A DPI change arrived since the last move or size loop began.
+  bool FDpiChanged = false;
 };

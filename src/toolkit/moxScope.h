@@ -121,8 +121,8 @@ class TmoxMeasureDC {
   HDC FDC;
 };
 
-// The painting of one WM_PAINT: BeginPaint when it is made, EndPaint when the scope ends (the
-// update region is validated also when painting fails).
+// The painting of one WM_PAINT: BeginPaint when it is made, EndPaint when the scope ends, also
+// when painting fails.
 class TmoxPaintDC {
  public:
   explicit TmoxPaintDC(HWND AWnd) noexcept : FWnd(AWnd), FDC(BeginPaint(AWnd, &FPaint)) {}
