@@ -13,7 +13,7 @@
 //
 //   RunThenFinish([&] { Layout(); }, [&] { EndBatch(); });   // EndBatch also when Layout fails
 //
-// Classes: TmoxScopeExit, TmoxUniqueHandle (TmoxUniqueWindow, TmoxUniqueGdiObject), TmoxWindowDC,
+// Classes: TmoxScopeExit, TmoxUniqueHandle (TmoxUniqueWindow, TmoxUniqueGdiObject, TmoxUniqueInterface), TmoxWindowDC,
 // TmoxMeasureDC, TmoxPaintDC, TmoxSelectObject; the function RunThenFinish. The theme handle's
 // owner (TmoxUniqueTheme) is declared with the theme functions, in the framework's moxShellThemes.h.
 #pragma once
@@ -61,6 +61,8 @@ class TmoxUniqueHandle {
   TmoxUniqueHandle &operator=(const TmoxUniqueHandle &) = delete;
 
   THandle Get() const noexcept { return FHandle; }
+  // For an interface pointer: its methods (TmoxUniqueInterface).
+  THandle operator->() const noexcept { return FHandle; }
   template <typename TAs>
   TAs Get() const noexcept {
     return static_cast<TAs>(FHandle);
@@ -73,6 +75,12 @@ class TmoxUniqueHandle {
   }
   // Gives the handle up without freeing it.
   [[nodiscard]] THandle Release() noexcept { return std::exchange(FHandle, nullptr); }
+  // For an out-parameter: frees the handle held first, so that what the callee writes cannot
+  // make the old one leak.
+  THandle *Put() noexcept {
+    Reset();
+    return &FHandle;
+  }
 
  private:
   THandle FHandle = nullptr;
@@ -81,12 +89,22 @@ class TmoxUniqueHandle {
 namespace moxScopeDetail {
 inline void DestroyWindowHandle(HWND AWnd) noexcept { DestroyWindow(AWnd); }
 inline void DeleteGdiObject(HGDIOBJ AObject) noexcept { DeleteObject(AObject); }
+template <typename TInterface>
+void ReleaseInterface(TInterface *AInterface) noexcept {
+  AInterface->Release();
+}
 }  // namespace moxScopeDetail
 
 // A window this code made and destroys (a balloon tip, a window made but not yet attached).
 using TmoxUniqueWindow = TmoxUniqueHandle<HWND, &moxScopeDetail::DestroyWindowHandle>;
 // A brush, pen, font or bitmap this code made and deletes (never a stock object).
 using TmoxUniqueGdiObject = TmoxUniqueHandle<HGDIOBJ, &moxScopeDetail::DeleteGdiObject>;
+// One reference to a system COM interface (a C++ class with virtual methods, as oleacc and oleaut32
+// hand out; the module interfaces of the table kind have mox7z.h's TmoxComPtr), released when the
+// owner goes. It takes over the reference it is given (no AddRef); an out-parameter is filled
+// through reinterpret_cast<void **>(ptr.Put()).
+template <typename TInterface>
+using TmoxUniqueInterface = TmoxUniqueHandle<TInterface *, &moxScopeDetail::ReleaseInterface<TInterface>>;
 
 // The device context of a window (of the screen for no window), released at the end of the scope;
 // Get() is 0 when none could be had.
