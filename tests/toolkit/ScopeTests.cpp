@@ -12,6 +12,25 @@ namespace {
 
 HGDIOBJ SelectedFont(HDC DC) { return GetCurrentObject(DC, OBJ_FONT); }
 
+std::vector<int *> gClosed;
+void RecordClose(int *Handle) noexcept { gClosed.push_back(Handle); }
+using TRecordedHandle = TmoxUniqueHandle<int *, &RecordClose>;
+
+// An out-parameter filled through Put never makes the handle held before leak.
+TEST(ScopeGuards, PutFreesTheHeldHandleBeforeTheCalleeWrites) {
+  gClosed.clear();
+  int first = 1, second = 2;
+  {
+    TRecordedHandle handle(&first);
+    int **slot = handle.Put();
+    EXPECT_EQ(gClosed, std::vector<int *>{&first});
+    EXPECT_EQ(*slot, nullptr);
+    *slot = &second;  // as a callee writes its result
+    EXPECT_EQ(handle.Get(), &second);
+  }
+  EXPECT_EQ(gClosed, (std::vector<int *>{&first, &second}));
+}
+
 TEST(ScopeGuards, ASelectedObjectIsPutBackWhenTheScopeEnds) {
   const TmoxMeasureDC dc;
   ASSERT_NE(dc.Get(), nullptr);
