@@ -37,8 +37,6 @@ TmoxShellGroupBox::TmoxShellGroupBox(TmoxComponent *AOwner) : TmoxCustomControl(
   SetBounds(0, 0, 185, 105);
 }
 
-TmoxShellGroupBox::~TmoxShellGroupBox() { CloseTheme(); }
-
 LONG TmoxShellGroupBox::GetAccessibleRole() noexcept { return ROLE_SYSTEM_GROUPING; }
 
 bool TmoxShellGroupBox::GetAccessibleName(std::wstring &Name) {
@@ -72,16 +70,11 @@ RECT TmoxShellGroupBox::GetClientRect() {
 }
 
 void TmoxShellGroupBox::OpenTheme() noexcept {
-  CloseTheme();
+  FTheme.Reset();
   HWND wnd = GetWindowHandle();
   if (!wnd || !ThemesEnabled()) return;
-  FTheme = moxOpenThemeDataForDpi(wnd, L"BUTTON", GetWindowDpi(wnd), false);
-  if (!FTheme) FTheme = moxOpenThemeData(wnd, L"BUTTON");
-}
-
-void TmoxShellGroupBox::CloseTheme() noexcept {
-  if (FTheme) moxCloseThemeData(FTheme);
-  FTheme = nullptr;
+  FTheme.Reset(moxOpenThemeDataForDpi(wnd, L"BUTTON", GetWindowDpi(wnd), false));
+  if (!FTheme) FTheme.Reset(moxOpenThemeData(wnd, L"BUTTON"));
 }
 
 int TmoxShellGroupBox::CaptionInset() {
@@ -101,7 +94,7 @@ void TmoxShellGroupBox::WndProc(TmoxMessage &Message) {
       Invalidate();
       break;
     case WM_DESTROY:
-      CloseTheme();
+      FTheme.Reset();
       break;
     case WM_ERASEBKGND: {
       // The whole window, not the area left for children, takes the parent's background.
@@ -145,7 +138,7 @@ void TmoxShellGroupBox::Paint(TmoxCanvas &Canvas) {
   RECT frame = client;
   if (!caption.empty()) frame.top += (captionRect.bottom - captionRect.top) / 2;
   if (FTheme) {
-    moxDrawThemeBackground(FTheme, Canvas.GetHandle(), BP_GROUPBOX_PART,
+    moxDrawThemeBackground(FTheme.Get(), Canvas.GetHandle(), BP_GROUPBOX_PART,
                            GetEnabled() ? GBS_NORMAL_STATE : GBS_DISABLED_STATE, &frame, nullptr);
   } else if (FCtl3D) {
     ++frame.left;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "moxErrorText.h"
 #include "moxText.h"
 
 namespace {
@@ -40,11 +41,7 @@ constexpr TridavCheckInfo kChecks[] = {
 constexpr UINT32 kDefinedFlags = CPF_ACTIVE | CPF_ENABLED | CPF_ALIAS_LIST | CPF_STRICT_ALIASES | CPF_HIDDEN |
                                  CPF_PLAIN_EDIT;
 
-std::string Hex(UINT32 n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(n));
-  return text;
-}
+std::string Hex(UINT32 n) { return HResultText(static_cast<HRESULT>(n)); }
 std::string HexFlags(UINT32 n) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(n));

@@ -12,6 +12,7 @@
 #include "mox7zInParameters.h"
 #include "mox7zUtils.h"
 #include "moxConsole.h"
+#include "moxErrorText.h"
 #include "moxFormats.h"
 #include "moxModule.h"
 #include "moxShellFixedTexts.h"
@@ -194,8 +195,7 @@ void PrintModuleProblems() {
 }
 
 std::string FailureText(const std::exception_ptr &e) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(ExceptionToHResult(e)));
+  const std::string code = HResultText(ExceptionToHResult(e));
   try {
     std::rethrow_exception(e);
   } catch (const EmoxModuleError &x) {
