@@ -8,8 +8,8 @@
 #         -DOBJDUMP=... -DRUNNER=... -P CheckPackage.cmake
 cmake_minimum_required(VERSION 3.25)
 
+string(REGEX MATCH "win(64|32)$" preset "${PACKAGE_NAME}")
 if(NOT EXISTS "${ZIP}")
-  string(REGEX MATCH "win(64|32)$" preset "${PACKAGE_NAME}")
   message(FATAL_ERROR "no package zip at ${ZIP}: build it first with "
                       "cmake --build --preset ${preset} --target package-zip")
 endif()
@@ -40,7 +40,8 @@ foreach(file IN LISTS kit)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${root}/${file}" "${SOURCE_DIR}/${file}"
                   RESULT_VARIABLE differs)
   if(NOT differs EQUAL 0)
-    message(FATAL_ERROR "${file} in the zip differs from the source tree's")
+    message(FATAL_ERROR "${file} in the zip differs from the source tree's: build the zip again with "
+                        "cmake --build --preset ${preset} --target package-zip")
   endif()
 endforeach()
 
