@@ -285,7 +285,8 @@ TmoxInResult TDovorEdiForm::ApplyOutParameters(const std::wstring &Text) {
   // The string of the state shown is that state already. Applied, it would reset what it does not
   // name (the method at level Store), which the user did not change.
   if (Text == BuildOutParameters(FParameterSet.Get())) return {};
-  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(FParameterSet), Text, ChosenFormatName(FParameterSet));
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(FParameterSet), Text, ChosenFormatName(FParameterSet),
+                                           ChosenFormatSwitchName(FParameterSet));
   UpdateControls();
   if (!r.Ok()) return r;  // the set is as it was, and the edit keeps the typed text
   UpdateOutParameters();
