@@ -101,6 +101,7 @@ void TDovorEdiForm::CreateFixedControls() {
   FOutLabel->SetCaption(FixedTextWithKey(L"Out parameters"));
   FOutEdit = new Tmox7zOutParamsEdit(this, [this](const std::wstring &Text) { return ApplyOutParameters(Text); });
   FOutEdit->SetParent(this);
+  FOutEdit->SetOnCommandLine([this] { return SevenZipCommandLineOf(FParameterSet); });
   FResetButton = new TmoxButton(this);
   FResetButton->SetParent(this);
   FResetButton->SetCaption(FixedTextWithKey(L"Reset"));
