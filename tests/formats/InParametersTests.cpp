@@ -241,8 +241,12 @@ TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   for (const wchar_t *typed : {L"x=9", L"X=9", L"-mx=9", L"-Mx=9 -m0=lzma2", L"x=9 0d=64m", L"x=9 0d=64M", L"x=9 0D=64mb",
                                L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=26", L"-mx=9 -md26", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
                                L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+",
-                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4", L"-mx"})
+                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4", L"-mx",
+                               // Blanks the edit once took for part of an item; a -t of the format.
+                               L"x=9\u00A00d=64m", L"-mx=9\u3000-md=64m", L"-t7z -mx=9", L"-T7Z -MX=9 -MQS=ON",
+                               L"-t7z -mx=9 -m0=LZMA2 -md=64m -mfb=64 -ms=4g -mmt=4 -mqs=on"})
     EXPECT_EQ(Apply(typed), ultra) << WideToUtf8(typed);
+  EXPECT_EQ(Apply(L"-tzip -mx=9"), L"error: -tzip: the line is for the format zip; the chosen format is 7z");
   for (const wchar_t *off : {L"qs=off", L"qs-", L"qs=-", L"qs=FALSE", L"-mqs=Off"})
     EXPECT_EQ(Apply(off), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=off") << WideToUtf8(off);
   // A level typed before the method is the method's level, as on 7-Zip's command line; a later
