@@ -166,7 +166,6 @@ bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot) {
   }
 }
 
-
 namespace {
 
 // The entry of the chosen format; null for a set that is no root set of formats.
@@ -209,8 +208,11 @@ TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::w
 TmoxSwitchLine ChosenFormatSwitchLine(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {
   const TmoxFormatEntry *entry = ChosenEntry(ARoot);
   if (!entry) return {{}, L"the settings belong to no format that 7-Zip's -t switch names", {}};
-  // An empty string hands the module's format no settings, as a line with -t alone does.
-  if (!entry->BuiltInSet && AProperties.find_first_not_of(L' ') != std::wstring_view::npos)
+  // A string without items hands the module's format no settings, as a line with -t alone does.
+  std::vector<TmoxPropItem> items;
+  TmoxPropItem bad;
+  const bool noItems = ReadPropItems(AProperties, items, bad) && items.empty();
+  if (!entry->BuiltInSet && !noItems)
     return {{}, L"the settings of %1 come from its module's own parameter set, whose keys 7-Zip's command line does not know",
             ChosenFormatName(ARoot)};
   return WriteSwitchLine(entry->Name, AProperties, SwitchedSizes(ChosenFormatSet(ARoot)));

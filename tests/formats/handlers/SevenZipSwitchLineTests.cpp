@@ -41,6 +41,7 @@ std::vector<std::wstring> Controls(const TmoxParameterSetPtr &ARoot) {
 struct TState {
   std::string Format;  // 7zz's name of it
   std::wstring String, Line;
+  std::wstring Extension;  // what the dialog names its archive with
 };
 
 // Each value of PARAMETER's list, or one empty value where it has none.
@@ -101,7 +102,7 @@ std::vector<TState> ReachableStates(const std::wstring &AFolder) {
       return std::make_pair(BuildOutParameters(root.Get()), Controls(root));
     };
     EXPECT_EQ(apply(line.Line), apply(string)) << what << " from " << WideToUtf8(line.Line);
-    states.push_back({name, string, line.Line});
+    states.push_back({name, string, line.Line, ChosenFormatExtension(root)});
   };
   for (const TmoxPropVariant &f : Entries(format)) {
     CheckHResult(format.SetValue(*f));
@@ -186,6 +187,10 @@ TEST(SevenZipSwitchLine, GivesTheStatesStringAndArchiveWithDebiansModule) {
   std::set<std::string> formats;
   for (const TState &s : states) formats.insert(s.Format);
   EXPECT_EQ(formats, (std::set<std::string>{"7z", "zip", "gzip", "bzip2", "xz", "tar", "wim"}));
+  // The archive's name takes the usual extension the module names first.
+  std::set<std::string> extensions;
+  for (const TState &s : states) extensions.insert(s.Format + "." + WideToUtf8(s.Extension));
+  EXPECT_EQ(extensions, (std::set<std::string>{"7z.7z", "zip.zip", "gzip.gz", "bzip2.bz2", "xz.xz", "tar.tar", "wim.wim"}));
   EXPECT_GT(states.size(), 60u);
   ExpectSameArchives(states, "7zz");
 }
