@@ -137,7 +137,10 @@ protected:
       if (combo->GetItem(row) == AEntry) return DialogWindowTest::Pick(combo, row);
     ADD_FAILURE() << "no entry " << WideToUtf8(AEntry) << " in " << WideToUtf8(ACaption);
   }
-  std::wstring Capture(const std::wstring &AName) { return moxShellTests::ProgramFolder() + L"\\" + AName + L".bmp"; }
+  // Where a capture of the open menu goes, one per DPI the tests run at.
+  std::wstring Capture(const std::wstring &AName) {
+    return moxShellTests::ProgramFolder() + L"\\" + AName + L"-" + std::to_wstring(Form->ShellUI().DpiX) + L"dpi.bmp";
+  }
 
   TFixtureFolder Folder;
   TmoxRef<TmoxFormats> Root;
