@@ -5,6 +5,7 @@
 
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
+#include "moxErrorText.h"
 #include "moxFormats.h"
 #include "moxMnemonic.h"
 #include "moxShellFixedTexts.h"
@@ -100,6 +101,7 @@ void TDovorEdiForm::CreateFixedControls() {
   FOutLabel->SetCaption(FixedTextWithKey(L"Out parameters"));
   FOutEdit = new Tmox7zOutParamsEdit(this, [this](const std::wstring &Text) { return ApplyOutParameters(Text); });
   FOutEdit->SetParent(this);
+  FOutEdit->SetOnCommandLine([this] { return SevenZipCommandLineOf(FParameterSet); });
   FResetButton = new TmoxButton(this);
   FResetButton->SetParent(this);
   FResetButton->SetCaption(FixedTextWithKey(L"Reset"));
@@ -284,7 +286,8 @@ TmoxInResult TDovorEdiForm::ApplyOutParameters(const std::wstring &Text) {
   // The string of the state shown is that state already. Applied, it would reset what it does not
   // name (the method at level Store), which the user did not change.
   if (Text == BuildOutParameters(FParameterSet.Get())) return {};
-  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(FParameterSet), Text, ChosenFormatName(FParameterSet));
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(FParameterSet), Text, ChosenFormatName(FParameterSet),
+                                           ChosenFormatSwitchName(FParameterSet));
   UpdateControls();
   if (!r.Ok()) return r;  // the set is as it was, and the edit keeps the typed text
   UpdateOutParameters();
@@ -409,16 +412,8 @@ std::wstring DescribeDialogException(std::exception_ptr E) {
   try {
     std::rethrow_exception(E);
   } catch (const EOleSysError &e) {
-    wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(e.ErrorCode), 0,
-                                        reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
-    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    wchar_t code[32];
-    std::swprintf(code, 32, L"0x%08X", static_cast<unsigned>(e.ErrorCode));
+    const std::wstring text = SystemErrorText(static_cast<std::uint32_t>(e.ErrorCode));
+    const std::wstring code = HResultTextW(e.ErrorCode);
     return text.empty() ? std::wstring(L"Error ") + code : text + L" (" + code + L")";
   } catch (...) {
     return {};  // the application's default text

@@ -2,129 +2,31 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
 
 #include "mox7zDllParameters.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
+#include "mox7zPropertyString.h"
 #include "moxShellFixedTexts.h"
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
-
-wchar_t Lower(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
-
-bool SameText(std::wstring_view a, std::wstring_view b) {
-  const auto same = [](wchar_t x, wchar_t y) { return Lower(x) == Lower(y); };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
-}
-
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // A message names the item as typed, its first 60 characters where it is longer.
-TmoxInResult Failure(TmoxInCode code, const TmoxInItem &item, const std::wstring &why) {
+TmoxInResult Failure(TmoxInCode code, const TmoxPropItem &item, const std::wstring &why) {
   constexpr std::size_t kShown = 60;
   const std::wstring shown = item.Text.size() > kShown ? item.Text.substr(0, kShown) + L"..." : item.Text;
   return {code, shown + L": " + why};
 }
 
-// One item: KEY=VALUE, KEY, KEY+ or KEY-, after an optional "-m".
-bool ReadItem(std::wstring_view text, TmoxInItem &item) {
-  item = TmoxInItem{std::wstring(text), {}, {}, false};
-  if (text.size() > 2 && text[0] == L'-' && Lower(text[1]) == L'm') text.remove_prefix(2);
-  const std::size_t eq = text.find(L'=');
-  if (eq == std::wstring_view::npos) {
-    if (!text.empty() && (text.back() == L'+' || text.back() == L'-')) {
-      item.Value = text.back();
-      item.HasValue = true;
-      text.remove_suffix(1);
-    }
-    item.Key = text;
-  } else {
-    item.Key = text.substr(0, eq);
-    item.Value = text.substr(eq + 1);
-    item.HasValue = true;  // an empty text is a value too: "KEY=" is how an empty string is written
-  }
-  return !item.Key.empty() && item.Key.find_first_of(L"+-") != 0;
-}
-
-// 7-Zip's command line also writes a value straight after a key of letters ("-mx9", "-mmt4",
-// "-md64m"): ITEM read that way, when it has no value of its own and a digit follows its letters.
-bool SplitJoinedValue(const TmoxInItem &item, TmoxInItem &split) {
-  if (item.HasValue) return false;
-  const std::size_t digit = item.Key.find_first_of(L"0123456789");
-  if (digit == 0 || digit == std::wstring::npos) return false;
-  const auto letter = [](wchar_t c) { return c < 128 && std::iswalpha(static_cast<wint_t>(c)); };
-  if (!std::all_of(item.Key.begin(), item.Key.begin() + static_cast<std::ptrdiff_t>(digit), letter)) return false;
-  split = TmoxInItem{item.Text, item.Key.substr(0, digit), item.Key.substr(digit), true};
-  return true;
-}
-
 }  // namespace
 
-TmoxInResult ParseInParameters(std::wstring_view text, std::vector<TmoxInItem> &items) {
-  items.clear();
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (IsBlank(text[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && !IsBlank(text[end])) ++end;
-    TmoxInItem item;
-    if (!ReadItem(text.substr(i, end - i), item))
-      return Failure(TmoxInCode::NoItem, item, FixedText(L"not a setting (KEY=VALUE, or KEY for a switch that is on)"));
-    items.push_back(std::move(item));
-    i = end;
-  }
+TmoxInResult ParseInParameters(std::wstring_view text, std::vector<TmoxPropItem> &items) {
+  TmoxPropItem bad;
+  if (!ReadPropItems(text, items, bad))
+    return Failure(TmoxInCode::NoItem, bad, FixedText(L"not a setting (KEY=VALUE, or KEY for a switch that is on)"));
   return {};
-}
-
-bool ParseSwitchWord(std::wstring_view text, bool &on) noexcept {
-  static constexpr struct {
-    std::wstring_view Word;
-    bool On;
-  } kWords[] = {{L"on", true}, {L"+", true}, {L"true", true}, {L"off", false}, {L"-", false}, {L"false", false}};
-  for (const auto &w : kWords)
-    if (SameText(text, w.Word)) {
-      on = w.On;
-      return true;
-    }
-  return false;
-}
-
-bool ParseSizeText(std::wstring_view text, std::uint64_t &value) noexcept {
-  const bool negative = !text.empty() && text[0] == L'-';
-  if (negative) text.remove_prefix(1);
-  std::size_t digits = 0;
-  while (digits < text.size() && IsDigit(text[digits])) ++digits;
-  if (digits == 0) return false;
-  std::wstring_view suffix = text.substr(digits);
-  unsigned shift = 0;
-  if (!suffix.empty() && !negative) {
-    switch (Lower(suffix[0])) {
-      case L'b': shift = 0; break;
-      case L'k': shift = 10; break;
-      case L'm': shift = 20; break;
-      case L'g': shift = 30; break;
-      default: return false;
-    }
-    suffix.remove_prefix(1);
-    if (shift != 0 && !suffix.empty() && Lower(suffix[0]) == L'b') suffix.remove_prefix(1);
-  }
-  if (!suffix.empty()) return false;
-  // The written form of VT_UI8 is signed: the upper half of 64 bits reads negative.
-  const std::uint64_t max = negative ? (1ull << 63) : (~0ull >> shift);
-  std::uint64_t n = 0;
-  for (wchar_t c : text.substr(0, digits)) {
-    const auto digit = static_cast<std::uint64_t>(c - L'0');
-    if (n > (max - digit) / 10) return false;
-    n = n * 10 + digit;
-  }
-  value = negative ? (n == 0 ? 0 : ~n + 1) : n << shift;
-  return !negative || n != 0;
 }
 
 namespace {
@@ -142,11 +44,10 @@ std::wstring CaptionOf(const TmoxParameterPtr &p) {
 // with its caption's last word; "values" where that is no plain word.
 std::wstring PluralOf(const std::wstring &caption) {
   const std::wstring word = caption.substr(caption.find_last_of(L' ') + 1);
-  const auto letter = [](wchar_t c) { return c < 128 && std::iswalpha(static_cast<wint_t>(c)); };
+  const auto letter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); };
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), letter);
   if (!plain) return L"values";
-  std::wstring lower;
-  for (wchar_t c : word) lower += Lower(c);
+  const std::wstring lower = FoldedKey(word);
   return lower.back() == L's' ? lower : lower + L"s";
 }
 
@@ -168,13 +69,13 @@ std::wstring EntryList(const TmoxParameterAliasPtr &alias) {
 // Whether list entry VALUE is the one TYPED stands for: numbers by value, texts in any case.
 bool SameEntryValue(const PROPVARIANT &entry, const PROPVARIANT &typed) {
   if (entry.vt != typed.vt) return false;
-  if (entry.vt == VT_BSTR) return SameText(ValueText(entry), ValueText(typed));
+  if (entry.vt == VT_BSTR) return SameKey(ValueText(entry), ValueText(typed));
   if (entry.vt == VT_BOOL) return (entry.boolVal != 0) == (typed.boolVal != 0);
   return ValueText(entry) == ValueText(typed);
 }
 
 // The value ITEM stands for in a parameter of TYPE, as the string or a user writes it.
-TmoxInResult ReadValue(const TmoxInItem &item, VARTYPE type, TmoxPropVariant &value) {
+TmoxInResult ReadValue(const TmoxPropItem &item, VARTYPE type, TmoxPropVariant &value) {
   if (!item.HasValue && type != VT_BOOL) return Failure(TmoxInCode::Refused, item, FixedText(L"needs a value (KEY=VALUE)"));
   switch (type) {
     case VT_BOOL: {
@@ -201,7 +102,7 @@ TmoxInResult ReadValue(const TmoxInItem &item, VARTYPE type, TmoxPropVariant &va
 }
 
 // A fixed list takes only its entries: VALUE becomes the entry it names.
-TmoxInResult PickEntry(const TmoxInItem &item, const TmoxParameterPtr &p, const TmoxParameterAliasPtr &alias, TmoxPropVariant &value) {
+TmoxInResult PickEntry(const TmoxPropItem &item, const TmoxParameterPtr &p, const TmoxParameterAliasPtr &alias, TmoxPropVariant &value) {
   const UINT32 count = alias.GetAliasCount();
   for (UINT32 i = 0; i < count; ++i) {
     const PROPVARIANT entry = alias.GetAliasValue(i);
@@ -293,7 +194,7 @@ class TmoxSetSnapshot {
   // no method has it.
   const std::wstring *CaptionOfKey(const std::wstring &key) const {
     for (const auto &[known, caption] : FKeys)
-      if (SameText(known, key)) return &caption;
+      if (SameKey(known, key)) return &caption;
     return nullptr;
   }
 
@@ -335,35 +236,47 @@ class TmoxSetSnapshot {
 // wherever it stands in the line, and a later item over an earlier one of the same key.
 class TmoxInApplier {
  public:
-  TmoxInApplier(const TmoxParameterSetPtr &set, std::wstring_view setName, const TmoxSetSnapshot &known)
-      : FSet(set), FSetName(setName), FKnown(known) {}
+  TmoxInApplier(const TmoxParameterSetPtr &set, std::wstring_view setName, std::wstring_view formatName,
+                const TmoxSetSnapshot &known)
+      : FSet(set), FSetName(setName), FFormatName(formatName), FKnown(known) {}
 
-  TmoxInResult Apply(const std::vector<TmoxInItem> &items) {
+  TmoxInResult Apply(const std::vector<TmoxPropItem> &items) {
     FSet.Reset();
     const TmoxParameterPtr method = FindShown(FSet, CPID_COMPRESSION_METHOD);
     const TmoxParameterPtr level = FindShown(FSet, CPID_COMPRESSION_LEVEL);
-    std::vector<TmoxInItem> methods, levels, rest;
-    for (const TmoxInItem &given : items) {
-      const TmoxInItem item = WithJoinedValue(given, NameOf(method), level);
-      if (method && SameText(item.Key, NameOf(method))) {
-        methods.push_back(item);
-        if (TmoxInResult r = AddMethodProperties(item, methods.back(), rest); !r.Ok()) return r;
+    std::vector<TmoxPropItem> methods, levels, rest;
+    for (const TmoxPropItem &given : items) {
+      // "-tNAME" says which format the line is for; it must be the chosen one.
+      if (given.FormatSwitch) {
+        if (!SameKey(given.Value, FFormatName))
+          return Failure(TmoxInCode::UnknownKey, given,
+                         FormatFixedText(L"the line is for the format %1; the chosen format is %2", {given.Value, FSetName}));
+        continue;
+      }
+      const TmoxPropItem item = WithJoinedValue(given, NameOf(method), level);
+      if (method && SameKey(item.Key, NameOf(method))) {
+        TmoxPropItem named;
+        std::vector<TmoxPropItem> properties;
+        if (!SplitMethodProperties(item, named, properties))
+          return Failure(TmoxInCode::NoItem, item, FixedText(L"not a method with its properties (METHOD:KEY=VALUE:...)"));
+        methods.push_back(std::move(named));
+        rest.insert(rest.end(), properties.begin(), properties.end());
       } else if (level && IsLevelKey(item.Key, level)) {
         levels.push_back(item);
       } else {
         rest.push_back(item);
       }
     }
-    for (const TmoxInItem &item : methods)
+    for (const TmoxPropItem &item : methods)
       if (TmoxInResult r = ApplyTo(item, method); !r.Ok()) return r;
-    for (const TmoxInItem &item : levels)
+    for (const TmoxPropItem &item : levels)
       if (TmoxInResult r = ApplyLevel(item, level); !r.Ok()) return r;
     if (!methods.empty() && IsStoreOfACompressingMethod(level))
       return Failure(TmoxInCode::Refused, methods.back(),
                      FixedText(L"a method does not apply at level Store (7-Zip would compress with it at its lowest level)"));
     if (const TmoxParameterPtr threads = FindShown(FSet, CPID_THREADS); threads && Flagged(threads, CPF_ENABLED))
       FLevelThreads = ValueText(threads.GetValue());
-    for (const TmoxInItem &item : rest)
+    for (const TmoxPropItem &item : rest)
       if (TmoxInResult r = ApplyItem(item); !r.Ok()) return r;
     return {};
   }
@@ -371,7 +284,7 @@ class TmoxInApplier {
  private:
   // The level's own key ("x" in xz) or that of a hidden parameter that reports it ("x" in 7z).
   bool IsLevelKey(const std::wstring &key, const TmoxParameterPtr &level) const {
-    if (SameText(key, NameOf(level))) return true;
+    if (SameKey(key, NameOf(level))) return true;
     std::vector<TmoxParameterPtr> visible, hidden;
     FindKey(key, visible, hidden);
     if (!visible.empty() || hidden.size() != 1) return false;
@@ -381,9 +294,9 @@ class TmoxInApplier {
 
   // "-mx9" is "x=9" where its key names nothing and its letters name the method, the level or
   // any setting; other items as they are.
-  TmoxInItem WithJoinedValue(const TmoxInItem &item, const std::wstring &methodKey, const TmoxParameterPtr &level) const {
-    TmoxInItem split;
-    if (SameText(item.Key, methodKey) || (level && IsLevelKey(item.Key, level)) || Names(item.Key) ||
+  TmoxPropItem WithJoinedValue(const TmoxPropItem &item, const std::wstring &methodKey, const TmoxParameterPtr &level) const {
+    TmoxPropItem split;
+    if (SameKey(item.Key, methodKey) || (level && IsLevelKey(item.Key, level)) || Names(item.Key) ||
         !SplitJoinedValue(item, split))
       return item;
     return split;
@@ -396,33 +309,10 @@ class TmoxInApplier {
     return !visible.empty() || !hidden.empty() || FKnown.CaptionOfKey(key) || FKnown.CaptionOfKey(L"0" + key);
   }
 
-  // 7-Zip's method with its properties, "-m0=LZMA2:d=64m:fb=64": METHOD keeps the name, and every
-  // property becomes an item of that method ("0d=64m", or "fb=258" where the method's key has no
-  // number, as zip's "m").
-  static TmoxInResult AddMethodProperties(const TmoxInItem &item, TmoxInItem &method, std::vector<TmoxInItem> &rest) {
-    const std::size_t colon = item.Value.find(L':');
-    if (!item.HasValue || colon == std::wstring::npos) return {};
-    method.Value = item.Value.substr(0, colon);
-    const bool numbered = std::all_of(item.Key.begin(), item.Key.end(), IsDigit);
-    std::wstring_view properties = std::wstring_view(item.Value).substr(colon + 1);
-    while (true) {
-      const std::size_t end = properties.find(L':');
-      TmoxInItem property, split;
-      if (!ReadItem(properties.substr(0, end), property) || properties.substr(0, end).starts_with(L"-"))
-        return Failure(TmoxInCode::NoItem, item, FixedText(L"not a method with its properties (METHOD:KEY=VALUE:...)"));
-      if (SplitJoinedValue(property, split)) property = split;
-      if (numbered) property.Key = item.Key + property.Key;
-      property.Text = item.Text.substr(0, item.Text.find(L':')) + L":" + property.Text;
-      rest.push_back(std::move(property));
-      if (end == std::wstring_view::npos) return {};
-      properties.remove_prefix(end + 1);
-    }
-  }
-
   // "-mx" alone is 7-Zip's highest level. A level an encoder takes as sub-method plus level
   // (kPackedLevels: Lizard's 15) chooses the sub-method, then the level.
-  TmoxInResult ApplyLevel(TmoxInItem item, const TmoxParameterPtr &level) {
-    if (!item.HasValue) item = TmoxInItem{item.Text, item.Key, L"9", true};
+  TmoxInResult ApplyLevel(TmoxPropItem item, const TmoxParameterPtr &level) {
+    if (!item.HasValue) item = TmoxPropItem{item.Text, item.Key, L"9", true};
     std::uint64_t n = 0;
     if (ParseSizeText(item.Value, n) && n <= 0xFFFFFFFFull && !HasEntry(level, static_cast<UINT32>(n)))
       for (const Tmox7zPackedLevelRec &packed : kPackedLevels) {
@@ -457,12 +347,12 @@ class TmoxInApplier {
     for (UINT32 i = 0; i < count; ++i) {
       TmoxParameterPtr p = FSet.QueryParameter(i);
       const wchar_t *name = p.GetName();
-      if (!Flagged(p, CPF_ACTIVE) || !name || !SameText(name, key)) continue;
+      if (!Flagged(p, CPF_ACTIVE) || !name || !SameKey(name, key)) continue;
       (Flagged(p, CPF_HIDDEN) ? hidden : visible).push_back(std::move(p));
     }
   }
 
-  TmoxInResult ApplyItem(const TmoxInItem &item) {
+  TmoxInResult ApplyItem(const TmoxPropItem &item) {
     std::vector<TmoxParameterPtr> visible, hidden;
     FindKey(item.Key, visible, hidden);
     // Keys of a method's settings carry the method's number; as on 7-Zip's command line, a key
@@ -475,7 +365,7 @@ class TmoxInApplier {
     if (visible.size() == 1) return ApplyTo(item, visible.front());
     if (visible.size() > 1 || hidden.size() > 1) return Failure(TmoxInCode::UnknownKey, item, FormatFixedText(L"names several settings in %1", {FSetName}));
     if (hidden.size() == 1) return ApplyToReport(item, hidden.front());
-    if (TmoxInItem split; SplitJoinedValue(item, split)) return ApplyItem(split);
+    if (TmoxPropItem split; SplitJoinedValue(item, split)) return ApplyItem(split);
     if (const std::wstring *caption = FKnown.CaptionOfKey(key))
       return Failure(TmoxInCode::Refused, item, FormatFixedText(L"%1 does not apply now", {Quoted(*caption)}));
     return Failure(TmoxInCode::UnknownKey, item, FormatFixedText(L"no such setting in %1", {FSetName}));
@@ -484,7 +374,7 @@ class TmoxInApplier {
   // A hidden parameter: its value goes to the parameter it reports while that applies. Threads
   // that do not apply (PPMd, Store) take any count, as the archive does not depend on it; any other
   // report only a repetition of what it writes.
-  TmoxInResult ApplyToReport(const TmoxInItem &item, const TmoxParameterPtr &report) {
+  TmoxInResult ApplyToReport(const TmoxPropItem &item, const TmoxParameterPtr &report) {
     const GUID *reported = LookUp(kReportedParameters, report.GetID(), &Tmox7zReportRec::Report, &Tmox7zReportRec::Reported);
     const TmoxParameterPtr target = reported ? FindShown(FSet, *reported) : TmoxParameterPtr{};
     const bool threads = reported && *reported == CPID_THREADS;
@@ -492,23 +382,23 @@ class TmoxInApplier {
     if (threads && report.GetID() == CPID_NAMED_THREADS && item.HasValue && ParseSwitchWord(item.Value, on) && !on)
       return Failure(TmoxInCode::Refused, item,
                      FixedText(L"with no thread count named the format writes another stream, which the dialog does not write"));
-    const TmoxInItem given = threads ? WithThreadCount(item) : item;
+    const TmoxPropItem given = threads ? WithThreadCount(item) : item;
     if (target && Flagged(target, CPF_ENABLED)) return ApplyTo(given, target);
     TmoxPropVariant value;
     if (TmoxInResult r = ReadValue(given, report.GetVarType(), value); !r.Ok()) return r;
     const std::wstring now = ValueText(report.GetValue());
-    if (threads || SameText(ValueText(*value), now)) return {};
+    if (threads || SameKey(ValueText(*value), now)) return {};
     return Failure(TmoxInCode::Refused, item, FormatFixedText(L"it reports what other settings decide, and writes %1 now", {now}));
   }
 
   // 7-Zip's thread switch: "mt", "mt=on" (and +, true) is the count the level chooses, "mt=off" one.
-  TmoxInItem WithThreadCount(const TmoxInItem &item) const {
+  TmoxPropItem WithThreadCount(const TmoxPropItem &item) const {
     bool on = true;
     if (item.HasValue && !ParseSwitchWord(item.Value, on)) return item;
-    return TmoxInItem{item.Text, item.Key, on ? (FLevelThreads.empty() ? L"1" : FLevelThreads) : L"1", true};
+    return TmoxPropItem{item.Text, item.Key, on ? (FLevelThreads.empty() ? L"1" : FLevelThreads) : L"1", true};
   }
 
-  TmoxInResult ApplyTo(const TmoxInItem &item, const TmoxParameterPtr &p) {
+  TmoxInResult ApplyTo(const TmoxPropItem &item, const TmoxParameterPtr &p) {
     TmoxPropVariant value;
     if (!ReadSwitchedSize(item, p, value) && !ReadExponentSize(item, p, value))
       if (TmoxInResult r = ReadValue(item, p.GetVarType(), value); !r.Ok()) return r;
@@ -526,7 +416,7 @@ class TmoxInApplier {
   }
 
   // A size that a switch word names ("s=off" is non-solid): true when ITEM gave one.
-  static bool ReadSwitchedSize(const TmoxInItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
+  static bool ReadSwitchedSize(const TmoxPropItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
     bool on = false;
     if (!item.HasValue || p.GetVarType() != VT_UI8 || !ParseSwitchWord(item.Value, on)) return false;
     for (const Tmox7zSwitchedSizeRec &r : kSwitchedSizes)
@@ -538,12 +428,11 @@ class TmoxInApplier {
   }
 
   // 7-Zip's exponent for a size ("d=24" is 2^24 bytes): true when ITEM gave one.
-  static bool ReadExponentSize(const TmoxInItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
-    std::uint64_t exponent = 0;
-    const bool bare = item.HasValue && !item.Value.empty() && std::all_of(item.Value.begin(), item.Value.end(), IsDigit);
-    if (!bare || !ParseSizeText(item.Value, exponent) || exponent >= 32 || p.GetVarType() != VT_UI8) return false;
+  static bool ReadExponentSize(const TmoxPropItem &item, const TmoxParameterPtr &p, TmoxPropVariant &value) {
+    std::uint64_t size = 0;
+    if (!item.HasValue || p.GetVarType() != VT_UI8 || !ParseSizeExponent(item.Value, size)) return false;
     if (std::find(std::begin(kExponentSizes), std::end(kExponentSizes), p.GetID()) == std::end(kExponentSizes)) return false;
-    *value.Put() = PropUI8(1ull << exponent);
+    *value.Put() = PropUI8(size);
     return true;
   }
 
@@ -563,18 +452,20 @@ class TmoxInApplier {
 
   const TmoxParameterSetPtr &FSet;
   std::wstring FSetName;
+  std::wstring FFormatName;  // what 7-Zip's -t switch calls the format
   const TmoxSetSnapshot &FKnown;
   std::wstring FLevelThreads;  // the thread count the method and level chose, as text
 };
 
 }  // namespace
 
-TmoxInResult ApplyInParameters(const TmoxParameterSetPtr &set, std::wstring_view text, std::wstring_view setName) {
-  std::vector<TmoxInItem> items;
+TmoxInResult ApplyInParameters(const TmoxParameterSetPtr &set, std::wstring_view text, std::wstring_view setName,
+                               std::wstring_view formatName) {
+  std::vector<TmoxPropItem> items;
   if (TmoxInResult r = ParseInParameters(text, items); !r.Ok()) return r;
   const TmoxSetSnapshot before(set);
   try {
-    TmoxInResult r = TmoxInApplier(set, setName, before).Apply(items);
+    TmoxInResult r = TmoxInApplier(set, setName, formatName, before).Apply(items);
     if (!r.Ok()) before.Restore();
     return r;
   } catch (...) {

@@ -6,17 +6,13 @@
 // only where the line says nothing else, so an item wins over the level wherever it stands
 // ("-ms=off -mx=9" is Ultra, non-solid), and a later item over an earlier one of the same key.
 //
-//   TmoxInResult r = ApplyInParameters(ChosenFormatSet(root), L"-mx=9 -m0=PPMd:mem=64m he", L"7z");
+//   TmoxInResult r = ApplyInParameters(ChosenFormatSet(root), L"-t7z -mx=9 -m0=PPMd:mem=64m he", L"7z", L"7z");
 //   if (!r.Ok()) ... r.Message ...     // "0d=5x: not a size"; every setting is as it was
 //
-// Items are separated by blanks: KEY=VALUE, or KEY alone for a switch that is on (KEY+ and KEY-
-// switch it on and off), each with an optional leading "-m" as 7-Zip command lines write them;
-// a KEY that names nothing but is letters followed by a value is read as both ("-mx9", "-mmt4").
-// The method may carry its properties ("0=LZMA2:d=64m:fb=64"), which become items of that method.
-// Keys are compared without regard to case. Values are read as the string writes them (numbers,
-// sizes as "67108864B", method names, on/off) and as people type them: sizes with the suffixes
-// b, k, m, g in either case with or without a trailing B (1024-based: "64m", "64MB"), switches as
-// on, off, +, -, true or false.
+// The items' forms (blanks, "-m", "-tNAME", KEY+/KEY-, the joined "-mx9", the method with its
+// properties, sizes, switch words, the key-case rule) are those of mox7zPropertyString. A key without
+// a method number is the first method's ("-md=64m" is "0d" in 7z); "-tNAME" must name the chosen
+// format as 7-Zip's -t switch does; a dictionary size also takes 7-Zip's bare exponent.
 //
 // A hidden parameter that reports a visible one (kReportedParameters) hands its value to that
 // parameter: "x" is the level, "mt" the threads ("mt" alone or "on" the level's count, "off" one;
@@ -31,18 +27,12 @@
 #include <vector>
 
 #include "mox7zParameterAPI.h"
-
-struct TmoxInItem {
-  std::wstring Text;   // as typed, for messages
-  std::wstring Key;    // without the leading "-m"
-  std::wstring Value;  // without HasValue: the switch word KEY alone stands for
-  bool HasValue = false;
-};
+#include "mox7zPropertyString.h"
 
 enum class TmoxInCode {
   Applied,
   NoItem,      // text that is no item
-  UnknownKey,  // a key that names no setting of the chosen format, or several
+  UnknownKey,  // a key that names no setting of the chosen format, or several; a -t of another format
   Refused,     // a value the parameter refuses, or a setting that does not apply now
 };
 
@@ -53,17 +43,11 @@ struct TmoxInResult {
 };
 
 // Splits TEXT into its items; the first text that is no item ends it with NoItem.
-TmoxInResult ParseInParameters(std::wstring_view text, std::vector<TmoxInItem> &items);
-
-// on, off, +, -, true, false in any case.
-bool ParseSwitchWord(std::wstring_view text, bool &on) noexcept;
-
-// Decimal digits with an optional size suffix (b, k, m, g in either case, the latter three with an
-// optional trailing b or B, 1024-based), or a negative decimal as the string writes the upper half
-// of 64 bits. False when it is no such number or does not fit into 64 bits.
-bool ParseSizeText(std::wstring_view text, std::uint64_t &value) noexcept;
+TmoxInResult ParseInParameters(std::wstring_view text, std::vector<TmoxPropItem> &items);
 
 // Resets SET (one format's set) and applies TEXT. On any error every setting of SET is put back as
 // it was, for every method, and the result names the item (its first 60 characters); SETNAME is
-// what the message calls the set ("no such setting in 7z").
-TmoxInResult ApplyInParameters(const TmoxParameterSetPtr &set, std::wstring_view text, std::wstring_view setName);
+// what the message calls the set ("no such setting in 7z"), FORMATNAME what 7-Zip's -t switch calls
+// it ("7z" for "7z (7z.so)" too), which a "-tNAME" item must name.
+TmoxInResult ApplyInParameters(const TmoxParameterSetPtr &set, std::wstring_view text, std::wstring_view setName,
+                               std::wstring_view formatName);

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "mox7zPropertyString.h"
+#include "moxShellFixedTexts.h"
+
 bool OutValueText(const PROPVARIANT &Value, std::wstring &Text) {
   switch (Value.vt) {
     case VT_EMPTY: return false;
@@ -42,8 +45,15 @@ std::wstring BuildOutParameters(ICompressParameterSet *Set) {
     if (!name || !*name) continue;
     std::wstring value;
     if (!OutValueText(p.GetValue(), value)) continue;
-    if (!text.empty()) text += L' ';
-    text.append(name).append(L"=").append(value);
+    AppendPropItem(text, name, value);
   }
   return text;
+}
+
+std::wstring SwitchLineProblemText(const TmoxSwitchLine &SwitchLine) {
+  return FormatFixedText(SwitchLine.Problem, {SwitchLine.ProblemArgument});
+}
+
+std::wstring SevenZipCommandLine(const std::wstring &Switches, const std::wstring &Extension) {
+  return L"7z a " + Switches + L" archive." + Extension;
 }

@@ -12,8 +12,16 @@
 #include <string>
 
 #include "mox7zParameterAPI.h"
+#include "mox7zPropertyString.h"
 
 std::wstring BuildOutParameters(ICompressParameterSet *Set);
 
 // The text of one value as the property string writes it; false when the parameter is dropped.
 bool OutValueText(const PROPVARIANT &Value, std::wstring &Text);
+
+// Why SwitchLine has no line, in the user's language: "the settings of zz (fx.dll) come from ...".
+std::wstring SwitchLineProblemText(const TmoxSwitchLine &SwitchLine);
+
+// The 7-Zip command that writes an archive with SWITCHES, named with the format's usual EXTENSION:
+// "7z a -t7z -mx=9 archive.7z"; the files to add follow it.
+std::wstring SevenZipCommandLine(const std::wstring &Switches, const std::wstring &Extension);

@@ -1,11 +1,17 @@
 #include "mox7zOutParamsEdit.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
+#include "mox7zOutParameters.h"
 #include "mox7zParamControls.h"
 #include "moxDarkParts.h"
+#include "moxFormats.h"
 #include "moxPalette.h"
 #include "moxShellFixedTexts.h"
 
@@ -30,6 +36,45 @@ void ColorTip(HWND Tip) noexcept {
   ApplyDarkControlTheme(Tip, L"DarkMode_Explorer", dark);
   SendMessageW(Tip, TTM_SETTIPBKCOLOR, dark ? Palette().Dark(TmoxDarkPart::Raised) : GetSysColor(COLOR_INFOBK), 0);
   SendMessageW(Tip, TTM_SETTIPTEXTCOLOR, dark ? Palette().Dark(TmoxDarkPart::Text) : GetSysColor(COLOR_INFOTEXT), 0);
+}
+
+// The context menu's entries: the system edit menu's, then ours.
+enum : UINT {
+  kMenuUndo = 1,
+  kMenuCut,
+  kMenuCopy,
+  kMenuPaste,
+  kMenuDelete,
+  kMenuSelectAll,
+  kMenuCommandLine,
+};
+
+// One owner of a menu handle.
+struct TMenuDeleter {
+  void operator()(HMENU Menu) const noexcept { DestroyMenu(Menu); }
+};
+using TUniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, TMenuDeleter>;
+
+// Puts TEXT on the clipboard for OWNER; false when the clipboard would not take it.
+bool PutOnClipboard(HWND Owner, const std::wstring &Text) {
+  const std::size_t bytes = (Text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return false;
+  void *target = GlobalLock(memory);
+  if (!target) {
+    GlobalFree(memory);
+    return false;
+  }
+  std::memcpy(target, Text.c_str(), bytes);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(Owner)) {
+    GlobalFree(memory);
+    return false;
+  }
+  const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  if (!put) GlobalFree(memory);  // the clipboard owns it only once it took it
+  return put;
 }
 
 }  // namespace
@@ -65,8 +110,101 @@ void Tmox7zOutParamsEdit::DialogActivated(bool Active) {
   if (!FError.empty()) TrackTip(Active);
 }
 
+bool Tmox7zOutParamsEdit::CopyCommandLine() {
+  if (!FOnCommandLine) return false;
+  const TmoxCommandLine line = FOnCommandLine();
+  if (line.Command.empty()) {
+    const std::wstring text = FormatFixedText(L"The settings cannot be written as a 7-Zip command line: %1.", {line.Problem});
+    MessageBoxW(GetAncestor(GetHandle(), GA_ROOT), text.c_str(), FixedText(L"Compress dialog").c_str(), MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  if (PutOnClipboard(GetHandle(), line.Command)) return true;
+  MessageBeep(MB_ICONWARNING);
+  return false;
+}
+
+POINT Tmox7zOutParamsEdit::KeyboardMenuPoint() const {
+  // Below the caret, as the system puts a menu opened from the keyboard; inside the edit.
+  HWND edit = GetWindowHandle();
+  RECT client{};
+  ::GetClientRect(edit, &client);
+  POINT at{client.left, client.bottom};
+  if (POINT caret{}; GetFocus() == edit && GetCaretPos(&caret) && caret.x >= client.left && caret.x < client.right)
+    at.x = caret.x;
+  ClientToScreen(edit, &at);
+  return at;
+}
+
+void Tmox7zOutParamsEdit::ShowContextMenu(POINT Screen) {
+  HWND edit = GetHandle();
+  if (GetFocus() != edit) ::SetFocus(edit);
+  if (Screen.x == -1 && Screen.y == -1) Screen = KeyboardMenuPoint();
+  TUniqueMenu menu(CreatePopupMenu());
+  if (!menu) return;
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const bool selected = start != end;
+  const bool writable = !(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+  const auto length = static_cast<DWORD>(GetWindowTextLengthW(edit));
+  const struct {
+    UINT ID;
+    const wchar_t *Text;
+    bool Enabled;
+  } kEntries[] = {
+      {kMenuUndo, L"Undo\tCtrl+Z", writable && SendMessageW(edit, EM_CANUNDO, 0, 0) != 0},
+      {0, nullptr, false},
+      {kMenuCut, L"Cut\tCtrl+X", writable && selected},
+      {kMenuCopy, L"Copy\tCtrl+C", selected},
+      {kMenuPaste, L"Paste\tCtrl+V", writable && IsClipboardFormatAvailable(CF_UNICODETEXT)},
+      {kMenuDelete, L"Delete\tDel", writable && selected},
+      {0, nullptr, false},
+      {kMenuSelectAll, L"Select All\tCtrl+A", length > 0 && !(start == 0 && end == length)},
+      {0, nullptr, false},
+      {kMenuCommandLine, L"Copy as 7-Zip command line", static_cast<bool>(FOnCommandLine)},
+  };
+  for (const auto &e : kEntries) {
+    const BOOL added = e.Text ? AppendMenuW(menu.get(), MF_STRING | (e.Enabled ? MF_ENABLED : MF_GRAYED), e.ID,
+                                            FixedTextWithKey(e.Text).c_str())
+                              : AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    if (!added) return;
+  }
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, Screen.x, Screen.y, 0, edit, nullptr));
+  switch (chosen) {
+    case kMenuUndo: SendMessageW(edit, WM_UNDO, 0, 0); break;
+    case kMenuCut: SendMessageW(edit, WM_CUT, 0, 0); break;
+    case kMenuCopy: SendMessageW(edit, WM_COPY, 0, 0); break;
+    case kMenuPaste: SendMessageW(edit, WM_PASTE, 0, 0); break;
+    case kMenuDelete: SendMessageW(edit, WM_CLEAR, 0, 0); break;
+    case kMenuSelectAll: SendMessageW(edit, EM_SETSEL, 0, -1); break;
+    case kMenuCommandLine: CopyCommandLine(); break;
+    default: break;  // closed without a choice
+  }
+}
+
 void Tmox7zOutParamsEdit::WndProc(TmoxMessage &Message) {
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   switch (Message.Msg) {
+    case WM_CONTEXTMENU:
+      ShowContextMenu(POINT{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+      return;
+    // The context-menu key and Shift+F10 open the menu here on every system (the key's release,
+    // as Windows does); their other halves are taken too, so that F10 does not enter menu mode.
+    case WM_KEYUP:
+      if (Message.WParam == VK_APPS) {
+        ShowContextMenu(POINT{-1, -1});
+        return;
+      }
+      break;
+    case WM_SYSKEYDOWN:
+      if (Message.WParam == VK_F10 && shift) {
+        ShowContextMenu(POINT{-1, -1});
+        return;
+      }
+      break;
+    case WM_SYSKEYUP:
+      if (Message.WParam == VK_F10 && shift) return;
+      break;
     case WM_GETDLGCODE: {
       // Enter belongs to the edit, not to the dialog's default button; so does Escape while there
       // is something to put back, instead of closing the dialog.
@@ -160,4 +298,10 @@ void Tmox7zOutParamsEdit::TrackTip(bool Show) {
   }
   TTTOOLINFOW tool = EditTool(edit);
   SendMessageW(FTip.Get(), TTM_TRACKACTIVATE, Show ? TRUE : FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+Tmox7zOutParamsEdit::TmoxCommandLine SevenZipCommandLineOf(const TmoxParameterSetPtr &ARoot) {
+  const TmoxSwitchLine line = ChosenFormatSwitchLine(ARoot, BuildOutParameters(ARoot.Get()));
+  if (!line.Ok()) return {{}, SwitchLineProblemText(line)};
+  return {SevenZipCommandLine(line.Line, ChosenFormatExtension(ARoot)), {}};
 }

@@ -10,7 +10,14 @@
 // puts the current string back while the text differs from it or an error shows; only then does
 // Escape close the dialog.
 //
+//
+// Its context menu (right click, the context-menu key, Shift+F10) has the system edit menu's
+// entries, enabled as the system enables them, then "Copy as 7-Zip command line", which puts the
+// command for the dialog's state (as shown, not as typed) on the clipboard; where 7-Zip's command
+// line cannot express that state, choosing it says why in a message box and copies nothing.
+//
 //   auto *edit = new Tmox7zOutParamsEdit(form, [form](const std::wstring &t) { return form->Apply(t); });
+//   edit->SetOnCommandLine([root] { return SevenZipCommandLineOf(root); });
 //   edit->ShowString(BuildOutParameters(set));   // after every change of the dialog's state
 #pragma once
 
@@ -24,6 +31,12 @@
 class Tmox7zOutParamsEdit : public TmoxShellEdit {
 public:
   using TmoxApplyEvent = std::function<TmoxInResult(const std::wstring &Text)>;
+  // The 7-Zip command of the dialog's state, or (Command empty) why there is none.
+  struct TmoxCommandLine {
+    std::wstring Command;
+    std::wstring Problem;
+  };
+  using TmoxCommandLineEvent = std::function<TmoxCommandLine()>;
 
   // AOnApply applies a string and, when it succeeds, shows the new state (ShowString).
   Tmox7zOutParamsEdit(TmoxComponent *AOwner, TmoxApplyEvent AOnApply);
@@ -40,6 +53,10 @@ public:
   // The dialog became the active window or stopped being it: the balloon tip shows only over the
   // active dialog, not over another program or a message box.
   void DialogActivated(bool Active);
+  // What "Copy as 7-Zip command line" copies; without it the entry is greyed.
+  void SetOnCommandLine(TmoxCommandLineEvent AOnCommandLine) { FOnCommandLine = std::move(AOnCommandLine); }
+  // Does what "Copy as 7-Zip command line" does: false when nothing was copied.
+  bool CopyCommandLine();
 
 protected:
   void WndProc(TmoxMessage &Message) override;
@@ -55,9 +72,18 @@ private:
   void ShowError(const std::wstring &AMessage);
   void HideError();
   void TrackTip(bool Show);
+  // Shows the context menu at SCREEN (the caret's place for the keyboard's -1, -1) and does what
+  // is chosen.
+  void ShowContextMenu(POINT Screen);
+  POINT KeyboardMenuPoint() const;
 
   TmoxApplyEvent FOnApply;
+  TmoxCommandLineEvent FOnCommandLine;
   std::wstring FString;  // the string of the dialog's state
   std::wstring FError;
   TmoxUniqueWindow FTip;  // the balloon tip, created on the first error
 };
+
+// The 7-Zip command of the state of ROOT (a root set of formats): "7z a <switches> archive.<ext>"
+// with the chosen format's switch line and usual extension, or why it cannot be written.
+Tmox7zOutParamsEdit::TmoxCommandLine SevenZipCommandLineOf(const TmoxParameterSetPtr &ARoot);

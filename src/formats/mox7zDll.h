@@ -23,6 +23,7 @@
 enum : PROPID {
   kHandlerPropName = 0,
   kHandlerPropClassID = 1,
+  kHandlerPropExtension = 2,  // the archive's extensions, the usual one first ("gz tgz")
   kHandlerPropUpdate = 4,
 };
 

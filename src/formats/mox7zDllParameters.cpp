@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "mox7zPropertyString.h"
 #include "mox7zSizes.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // A size in output mode: the byte count as signed decimal text followed by "B", kept in AText.
 PROPVARIANT ByteSizeValue(const PROPVARIANT &Value, const Tmox7zParameterSet &ASet, TmoxPropVariant &AText) {
   if (!ASet.IsOutputMode() || Value.vt != VT_UI8) return Value;
-  const std::wstring text = DecimalText(static_cast<std::int64_t>(Value.uhVal.QuadPart)) + L"B";
+  const std::wstring text = WrittenSize(static_cast<std::int64_t>(Value.uhVal.QuadPart));
   TmoxBstr bstr(text.c_str());
   *AText.Put() = PropBstr(bstr.Detach());
   return *AText;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <cwctype>
 #include <initializer_list>
 #include <map>
 #include <string>
 
 #include "mox7zDllParameters.h"
 #include "mox7zHandlerParameters.h"
+#include "mox7zPropertyString.h"
 #include "mox7zSizes.h"
 
 // Every figure below is the peak resident set of 7zz 26.02 compressing piped input (so that it
@@ -20,7 +20,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The property string
 
-// The items of a property string by key (lower case); a later item of a key wins, as in 7-Zip.
+// The items of a property string by key; a later item of a key wins, as in 7-Zip.
 class TSettings {
  public:
   // None when an item is no KEY=VALUE.
@@ -29,33 +29,29 @@ class TSettings {
   // Whether every key is one of AKnown: a key the estimate does not know may change the memory.
   bool OnlyKeys(std::initializer_list<std::wstring_view> AKnown) const;
   std::wstring Text(const std::wstring &AKey) const;
-  // A number or a size as the sets write them ("16777216B"); none when absent or no number.
+  // A number or a size ("16777216B", "16m"); none when absent or no number.
   std::optional<UINT64> Number(const std::wstring &AKey) const;
 
  private:
   std::map<std::wstring, std::wstring> FItems;
 };
 
-std::wstring LowerCase(std::wstring_view AText) {
-  std::wstring lower(AText);
-  for (wchar_t &c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return lower;
-}
-
+// The items as the grammar reads them: keys and values in one spelling of their ASCII letters, the
+// "-m" of a switch line gone, a switch without a value on. A "-t" item names no setting.
 std::optional<TSettings> TSettings::Read(std::wstring_view AText) {
+  std::vector<TmoxPropItem> items;
+  TmoxPropItem bad;
+  if (!ReadPropItems(AText, items, bad)) return std::nullopt;
   TSettings settings;
-  std::size_t at = 0;
-  while (at < AText.size()) {
-    if (AText[at] == L' ') {
-      ++at;
+  for (const TmoxPropItem &item : items) {
+    if (item.FormatSwitch) continue;
+    bool on = true;
+    if (item.HasValue && !ParseSwitchWord(item.Value, on)) {
+      settings.FItems[FoldedKey(item.Key)] = FoldedKey(item.Value);
       continue;
     }
-    const std::size_t end = std::min(AText.find(L' ', at), AText.size());
-    const std::wstring_view item = AText.substr(at, end - at);
-    const std::size_t equals = item.find(L'=');
-    if (equals == std::wstring_view::npos || equals == 0) return std::nullopt;
-    settings.FItems[LowerCase(item.substr(0, equals))] = LowerCase(item.substr(equals + 1));
-    at = end;
+    // A switch in any of its forms ("qs", "qs+", "qs=true") is the word the sets write.
+    settings.FItems[FoldedKey(item.Key)] = WrittenSwitch(on);
   }
   return settings;
 }
@@ -72,14 +68,8 @@ std::wstring TSettings::Text(const std::wstring &AKey) const {
 }
 
 std::optional<UINT64> TSettings::Number(const std::wstring &AKey) const {
-  std::wstring text = Text(AKey);
-  if (!text.empty() && text.back() == L'b') text.pop_back();
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  UINT64 value = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9') return std::nullopt;
-    value = value * 10 + static_cast<UINT64>(c - L'0');
-  }
+  std::uint64_t value = 0;
+  if (!ParseSizeText(Text(AKey), value)) return std::nullopt;
   return value;
 }
 

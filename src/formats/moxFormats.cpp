@@ -61,6 +61,17 @@ TmoxRef<TmoxArchiveSevenZipCodecs> CreateCodecRegistry(const std::wstring &AFold
   }
 }
 
+// The first of the extensions a module names for its format; empty where it names none.
+std::wstring UsualExtension(Tmox7zDll &ADll, UINT32 AIndex) {
+  try {
+    const std::wstring all = ADll.GetFormatString(AIndex, kHandlerPropExtension);
+    const std::size_t start = all.find_first_not_of(L' ');
+    return start == std::wstring::npos ? std::wstring() : all.substr(start, all.find(L' ', start) - start);
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace
 
 TmoxFormats::TmoxFormats(const std::wstring &AFolder)
@@ -85,7 +96,7 @@ void TmoxFormats::CreateParameters() {
   TmoxRef<Tmox7zFormat> sevenZip =
       CreateParameterSet<Tmox7zFormat>(registry ? registry->CodecsInfo2Interface() : nullptr);
   AddParameterSet(L"7z", sevenZip->Interface());
-  FEntries.push_back({L"7z", sevenZip->GetClassID(), {}, true});
+  FEntries.push_back({L"7z", sevenZip->GetClassID(), {}, true, L"7z"});
 
   for (int m = 0; m < FModules->Count(); ++m) AddModuleFormats(*FModules->GetDll(m));
 
@@ -116,7 +127,7 @@ void TmoxFormats::AddModuleFormats(Tmox7zDll &ADll) {
         TmoxRef<Tmox7zZeroParameterSet> empty = CreateParameterSet<Tmox7zZeroParameterSet>();
         AddParameterSet(name, empty->Interface());
       }
-      FEntries.push_back({name, classID, ADll.FileName(), builtIn});
+      FEntries.push_back({name, classID, ADll.FileName(), builtIn, UsualExtension(ADll, i)});
     } catch (...) {
       // A format that cannot be read is left out without a message.
     }
@@ -155,14 +166,56 @@ bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot) {
   }
 }
 
-TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {
+namespace {
+
+// The entry of the chosen format; null for a set that is no root set of formats.
+const TmoxFormatEntry *ChosenEntry(const TmoxParameterSetPtr &ARoot) {
   const auto *formats = dynamic_cast<TmoxFormats *>(Tmox7zParameterSet::FromInterface(ARoot.Get()));
-  if (!formats) return {};
+  if (!formats) return nullptr;
   const std::vector<TmoxFormatEntry> &entries = formats->GetFormatEntries();
   const int selected = formats->GetSelectedIndex();
-  if (selected < 0 || static_cast<std::size_t>(selected) >= entries.size()) return {};
-  const TmoxFormatEntry &entry = entries[static_cast<std::size_t>(selected)];
-  return entry.BuiltInSet ? EstimateMemoryUsage(entry.ClassID, AProperties) : TmoxMemoryUsage{};
+  if (selected < 0 || static_cast<std::size_t>(selected) >= entries.size()) return nullptr;
+  return &entries[static_cast<std::size_t>(selected)];
+}
+
+// The sizes of the chosen set that 7-Zip's switch words name ("-ms=on"), by their keys.
+std::vector<TmoxSwitchedSize> SwitchedSizes(const TmoxParameterSetPtr &ASet) {
+  std::vector<TmoxSwitchedSize> sizes;
+  for (const Tmox7zSwitchedSizeRec &r : kSwitchedSizes)
+    if (const TmoxParameterPtr p = ASet.FindParameter(r.ID); p && p.GetName() && *p.GetName())
+      sizes.push_back({p.GetName(), r.Off, r.On});
+  return sizes;
+}
+
+}  // namespace
+
+std::wstring ChosenFormatSwitchName(const TmoxParameterSetPtr &ARoot) {
+  const TmoxFormatEntry *entry = ChosenEntry(ARoot);
+  return entry ? entry->Name : std::wstring();
+}
+
+std::wstring ChosenFormatExtension(const TmoxParameterSetPtr &ARoot) {
+  const TmoxFormatEntry *entry = ChosenEntry(ARoot);
+  if (!entry) return {};
+  return entry->Extension.empty() ? FoldedKey(entry->Name) : entry->Extension;
+}
+
+TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {
+  const TmoxFormatEntry *entry = ChosenEntry(ARoot);
+  return entry && entry->BuiltInSet ? EstimateMemoryUsage(entry->ClassID, AProperties) : TmoxMemoryUsage{};
+}
+
+TmoxSwitchLine ChosenFormatSwitchLine(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties) {
+  const TmoxFormatEntry *entry = ChosenEntry(ARoot);
+  if (!entry) return {{}, L"the settings belong to no format that 7-Zip's -t switch names", {}};
+  // A string without items hands the module's format no settings, as a line with -t alone does.
+  std::vector<TmoxPropItem> items;
+  TmoxPropItem bad;
+  const bool noItems = ReadPropItems(AProperties, items, bad) && items.empty();
+  if (!entry->BuiltInSet && !noItems)
+    return {{}, L"the settings of %1 come from its module's own parameter set, whose keys 7-Zip's command line does not know",
+            ChosenFormatName(ARoot)};
+  return WriteSwitchLine(entry->Name, AProperties, SwitchedSizes(ChosenFormatSet(ARoot)));
 }
 
 void AttachCodecRegistry(ICompressParameterSet *ASet, const std::wstring &AFolder) {

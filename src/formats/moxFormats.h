@@ -22,6 +22,7 @@
 #include "mox7zDll.h"
 #include "mox7zMemoryUsage.h"
 #include "mox7zParam.h"
+#include "mox7zPropertyString.h"
 
 // {3F5F94FA-DDF4-4BA6-AA05-4001B0555F42}
 constexpr GUID CPID_FORMAT = {0x3F5F94FA, 0xDDF4, 0x4BA6, {0xAA, 0x05, 0x40, 0x01, 0xB0, 0x55, 0x5F, 0x42}};
@@ -55,6 +56,7 @@ struct TmoxFormatEntry {
   GUID ClassID{};
   std::wstring ModuleFile;
   bool BuiltInSet = false;
+  std::wstring Extension;  // the archive's usual extension, as the module names it ("gz"); may be empty
 };
 
 class TmoxFormats : public Tmox7zParameterSetEx {
@@ -105,6 +107,19 @@ bool ChosenFormatOffersSettings(const TmoxParameterSetPtr &ARoot);
 // of the format a root set has chosen (EstimateMemoryUsage); both unknown while that format's set is
 // not a built-in one.
 TmoxMemoryUsage ChosenFormatMemoryUsage(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties);
+
+// What 7-Zip's -t switch calls the format a root set has chosen: the name its module answers to
+// ("7z" for "7z (7z.so)" too); empty for a set that is no root set of formats.
+std::wstring ChosenFormatSwitchName(const TmoxParameterSetPtr &ARoot);
+
+// The usual extension of the chosen format's archives, without the dot ("7z", "gz", "zst"): the
+// first its module names, else the format's name in lower case.
+std::wstring ChosenFormatExtension(const TmoxParameterSetPtr &ARoot);
+
+// AProperties, the encoder property string of the chosen format, as 7-Zip's command-line switches
+// (WriteSwitchLine), or why it cannot be: a format whose settings come from its module's own
+// parameter set writes keys that only the module knows, which 7-Zip's command line does not offer.
+TmoxSwitchLine ChosenFormatSwitchLine(const TmoxParameterSetPtr &ARoot, std::wstring_view AProperties);
 
 // Hands a new codec registry over the modules of AFolder (codecs only) to ASet, when ASet takes one
 // (it answers ISetCompressCodecsInfo2); otherwise nothing happens. A module whose codecs cannot be

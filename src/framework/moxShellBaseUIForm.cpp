@@ -30,12 +30,12 @@ void TmoxShellBaseUIForm::UpdateUI() { ChangeDpi(0, 0); }
 template <class TStep>
 void TmoxShellBaseUIForm::RunLayoutPass(TStep Step) {
   // The pass sizes the controls, then places them: each window moves once, at its end.
-  ++FLayoutDepth;
+  FLayout.BeginPass();
   BeginDeferredMoves();
   auto endPass = [this] {
-    --FLayoutDepth;
+    const bool outermost = FLayout.EndPass();
     EndDeferredMoves();
-    if (FLayoutDepth == 0) LayoutPassEnded();
+    if (outermost) LayoutPassEnded();
   };
   // A step that fails ends the pass all the same: the windows move and a DPI change that arrived
   // meanwhile is applied.
@@ -59,7 +59,7 @@ void TmoxShellBaseUIForm::WindowCreated() {
   GetFont().Assign(ShellUI().MessageFont);
   // The controls' windows are made next: with the sizes the first layout gives them, so that it
   // only places them (a combo box that is sized takes its list's height again).
-  if (!FConstructed) UpdateMetrics();
+  if (!FLayout.Constructed()) UpdateMetrics();
 }
 
 void TmoxShellBaseUIForm::AfterConstruction() {
@@ -71,7 +71,7 @@ void TmoxShellBaseUIForm::AfterConstruction() {
   HandleNeeded();
   // In a library the child windows are created here, inside the module's activation context.
   FActivationContext.reset();
-  FConstructed = true;
+  FLayout.MarkConstructed();
   UpdateUI();
 }
 
@@ -103,8 +103,8 @@ void TmoxShellBaseUIForm::Resize() {
   TmoxForm::Resize();
   if (!CanArrange() || IsDestroying()) return;
   {
-    FInResize = true;
-    TmoxScopeExit resized([this] { FInResize = false; });
+    FLayout.BeginResize();
+    TmoxScopeExit resized([this] { FLayout.EndResize(); });
     RunLayoutPass([this] { ArrangeControls(); });
   }
   Invalidate();

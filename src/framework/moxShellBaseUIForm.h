@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "moxForms.h"
+#include "moxShellLayoutState.h"
 #include "moxShellThemes.h"
 #include "moxShellUI.h"
 
@@ -40,18 +41,19 @@ protected:
   virtual void ThemeChanged() { UpdateUI(); }
   // The outermost layout pass (ApplyUI or the arrangement after a resize) has ended.
   virtual void LayoutPassEnded() {}
-  bool InLayoutPass() const noexcept { return FLayoutDepth > 0; }
-  virtual bool IsReady() const { return FConstructed; }
-  virtual bool CanArrange() const { return !FInResize && IsReady(); }
+  bool InLayoutPass() const noexcept { return FLayout.InPass(); }
+  virtual bool IsReady() const { return FLayout.Constructed(); }
+  // Not while the controls are arranged after a resize already, nor inside a bounds batch.
+  virtual bool CanArrange() const { return FLayout.MayArrangeOnResize() && IsReady(); }
 
   void WndProc(TmoxMessage &Message) override;
   void Resize() override;
   void WindowCreated() override;
 
   std::unique_ptr<TmoxShellActivationContext> FActivationContext;
-  bool FConstructed = false;
-  bool FInResize = false;
-  int FLayoutDepth = 0;
+  // Construction, layout passes, the arrangement after a resize (FConstructed, FInResize and the
+  // pass depth) and, for TmoxShellUIForm, its batches and DPI changes.
+  TmoxShellLayoutState FLayout;
   std::unique_ptr<TmoxShellUI> FShellUI;
 
 private:

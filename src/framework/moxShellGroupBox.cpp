@@ -38,8 +38,6 @@ TmoxShellGroupBox::TmoxShellGroupBox(TmoxComponent *AOwner) : TmoxCustomControl(
   SetBounds(0, 0, 185, 105);
 }
 
-TmoxShellGroupBox::~TmoxShellGroupBox() { CloseTheme(); }
-
 LONG TmoxShellGroupBox::GetAccessibleRole() noexcept { return ROLE_SYSTEM_GROUPING; }
 
 bool TmoxShellGroupBox::GetAccessibleName(std::wstring &Name) {
@@ -73,16 +71,11 @@ RECT TmoxShellGroupBox::GetClientRect() {
 }
 
 void TmoxShellGroupBox::OpenTheme() noexcept {
-  CloseTheme();
+  FTheme.Reset();
   HWND wnd = GetWindowHandle();
   if (!wnd || !ThemesEnabled()) return;
-  FTheme = moxOpenThemeDataForDpi(wnd, L"BUTTON", GetWindowDpi(wnd), false);
-  if (!FTheme) FTheme = moxOpenThemeData(wnd, L"BUTTON");
-}
-
-void TmoxShellGroupBox::CloseTheme() noexcept {
-  if (FTheme) moxCloseThemeData(FTheme);
-  FTheme = nullptr;
+  FTheme.Reset(moxOpenThemeDataForDpi(wnd, L"BUTTON", GetWindowDpi(wnd), false));
+  if (!FTheme) FTheme.Reset(moxOpenThemeData(wnd, L"BUTTON"));
 }
 
 int TmoxShellGroupBox::CaptionInset() {
@@ -102,7 +95,7 @@ void TmoxShellGroupBox::WndProc(TmoxMessage &Message) {
       Invalidate();
       break;
     case WM_DESTROY:
-      CloseTheme();
+      FTheme.Reset();
       break;
     case WM_ERASEBKGND: {
       // The whole window, not the area left for children, takes the parent's background.
@@ -149,7 +142,7 @@ void TmoxShellGroupBox::Paint(TmoxCanvas &Canvas) {
     // The themed frame is drawn light whatever the palette: while dark the box draws its own.
     Canvas.FrameRect(frame, clBtnShadow);
   } else if (FTheme) {
-    moxDrawThemeBackground(FTheme, Canvas.GetHandle(), BP_GROUPBOX_PART,
+    moxDrawThemeBackground(FTheme.Get(), Canvas.GetHandle(), BP_GROUPBOX_PART,
                            GetEnabled() ? GBS_NORMAL_STATE : GBS_DISABLED_STATE, &frame, nullptr);
   } else if (FCtl3D) {
     ++frame.left;

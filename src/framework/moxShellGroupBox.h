@@ -7,6 +7,7 @@
 #include <string>
 
 #include "moxControls.h"
+#include "moxShellThemes.h"
 
 // A group box painted by us: themed when visual styles are on, the classic etched or flat frame
 // otherwise, its caption inset by the form's GroupBoxSideMargin. It parents the controls of its
@@ -14,13 +15,12 @@
 class TmoxShellGroupBox : public TmoxCustomControl {
 public:
   explicit TmoxShellGroupBox(TmoxComponent *AOwner);
-  ~TmoxShellGroupBox() override;
 
   // The area left for children: below the caption line, inside the frame.
   RECT GetClientRect() override;
   bool GetCtl3D() const noexcept { return FCtl3D; }
   void SetCtl3D(bool Value);
-  HTHEME GetTheme() const noexcept { return FTheme; }
+  HTHEME GetTheme() const noexcept { return FTheme.Get(); }
   // Accessibility clients meet it as a grouping named by its caption.
   LONG GetAccessibleRole() noexcept override;
   bool GetAccessibleName(std::wstring &Name) override;
@@ -36,9 +36,9 @@ protected:
   int CaptionInset();
 
 private:
+  // Closes the theme held and, when themes are on, opens the BUTTON class's at the window's DPI.
   void OpenTheme() noexcept;
-  void CloseTheme() noexcept;
 
-  HTHEME FTheme = nullptr;
+  TmoxUniqueTheme FTheme;  // closed with the window, or with the box when it goes first
   bool FCtl3D = true;
 };

@@ -1,10 +1,9 @@
 // moxShellThemes: the operating-system services of the window framework that older Windows
 // versions lack, each looked up by name on first use and each with a fixed result when missing.
 //
-//   HTHEME theme = ThemesEnabled() ? moxOpenThemeDataForDpi(wnd, L"BUTTON", GetWindowDpi(wnd), true)
-//                                  : nullptr;
-//   ...
-//   if (theme) moxCloseThemeData(theme);
+//   TmoxUniqueTheme theme(ThemesEnabled() ? moxOpenThemeDataForDpi(wnd, L"BUTTON", GetWindowDpi(wnd), true)
+//                                         : nullptr);   // closed when the scope ends
+//   moxDrawThemeBackground(theme.Get(), dc, BP_GROUPBOX_PART, GBS_NORMAL_STATE, &r, nullptr);
 //
 // Two tables of functions exist: the visual-styles functions of "uxtheme.dll" and the DPI
 // functions of "User32.dll", "Shcore.dll" and "Dwmapi.dll". Each table is loaded once, under its
@@ -21,6 +20,8 @@
 #include <uxtheme.h>
 
 #include <cstdint>
+
+#include "moxScope.h"
 
 // ---- Theme services -------------------------------------------------------------------------
 
@@ -59,6 +60,14 @@ HTHEME moxOpenThemeData(HWND Wnd, LPCWSTR ClassList) noexcept;
 // When OpenThemeDataForDpi is missing: OpenThemeData if AllowFallback, else no theme. When it
 // exists its result is returned as it is, also when that is no theme.
 HTHEME moxOpenThemeDataForDpi(HWND Wnd, LPCWSTR ClassList, UINT Dpi, bool AllowFallback) noexcept;
+
+namespace moxShellThemesDetail {
+inline void CloseTheme(HTHEME Theme) noexcept { moxCloseThemeData(Theme); }
+}  // namespace moxShellThemesDetail
+
+// A theme handle this code opened and closes; never a window's own (moxGetWindowTheme), which the
+// window closes itself.
+using TmoxUniqueTheme = TmoxUniqueHandle<HTHEME, &moxShellThemesDetail::CloseTheme>;
 
 // True when the theme library is loaded, IsThemeActive and IsAppThemed (asked in this order).
 bool ThemesEnabled() noexcept;

@@ -11,55 +11,30 @@
 
 namespace {
 
-// A GDI object deleted at the end of the scope.
-template <class THandle>
-class TGdiObject {
-public:
-  explicit TGdiObject(THandle Handle) noexcept : FHandle(Handle) {}
-  ~TGdiObject() {
-    if (FHandle) DeleteObject(FHandle);
-  }
-  TGdiObject(const TGdiObject &) = delete;
-  TGdiObject &operator=(const TGdiObject &) = delete;
-  THandle Get() const noexcept { return FHandle; }
+// The two style bits a split button carries (BS_SPLITBUTTON, 0xC; BS_DEFSPLITBUTTON adds the
+// default bit). Both bits are tested, so the command link styles (0xE, 0xF), which carry them
+// too, count as well.
+constexpr LONG kSplitButtonStyles = BS_SPLITBUTTON & BS_DEFSPLITBUTTON;
+// The combo box kind in the style: simple (1), drop-down (2) or drop-down list (3).
+constexpr LONG kComboBoxKindStyles = CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST;
 
-private:
-  THandle FHandle;
-};
-
-// A theme handle: the window's own, or one opened for the BUTTON class at the window's DPI and
-// closed at the end of the scope. None when themes are off.
-class TButtonTheme {
-public:
-  explicit TButtonTheme(HWND Wnd) noexcept {
-    if (!ThemesEnabled()) return;
-    FTheme = moxGetWindowTheme(Wnd);
-    if (!FTheme) {
-      FTheme = moxOpenThemeDataForDpi(Wnd, L"BUTTON", GetWindowDpi(Wnd), true);
-      FOpened = FTheme != nullptr;
-    }
-  }
-  ~TButtonTheme() {
-    if (FOpened) moxCloseThemeData(FTheme);
-  }
-  TButtonTheme(const TButtonTheme &) = delete;
-  TButtonTheme &operator=(const TButtonTheme &) = delete;
-  HTHEME Get() const noexcept { return FTheme; }
-
-private:
-  HTHEME FTheme = nullptr;
-  bool FOpened = false;
-};
+// The theme to measure a button-class control with: the window's own, or one opened for the BUTTON
+// class at the window's DPI and held by Opened. None when themes are off.
+HTHEME ButtonTheme(HWND Wnd, TmoxUniqueTheme &Opened) noexcept {
+  if (!ThemesEnabled()) return nullptr;
+  if (HTHEME own = moxGetWindowTheme(Wnd)) return own;
+  Opened.Reset(moxOpenThemeDataForDpi(Wnd, L"BUTTON", GetWindowDpi(Wnd), true));
+  return Opened.Get();
+}
 
 // The size a control shows Text at: one line, '&' marking the mnemonic as the control draws it.
 SIZE CaptionSize(HDC DC, HFONT Font, const std::wstring &Text) noexcept {
   SIZE size{0, 0};
   if (!DC) return size;
-  HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
+  const TmoxSelectObject selected(DC, Font);
   RECT r{0, 0, 0, 0};
   if (DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &r, DT_CALCRECT | DT_SINGLELINE))
     size = {r.right - r.left, r.bottom - r.top};
-  if (old) SelectObject(DC, old);
   return size;
 }
 
@@ -143,16 +118,17 @@ void TmoxShellUI::AutoSizeButton(TmoxButton *Button) {
   SIZE text{0, 0};
   bool measured = false;
   {
-    TButtonTheme theme(wnd);
+    TmoxUniqueTheme opened;
+    const HTHEME theme = ButtonTheme(wnd, opened);
     TmoxWindowDC dc(wnd);
     LOGFONTW themeFont{};
-    if (theme.Get() && dc.Get() &&
-        SUCCEEDED(moxGetThemeFont(theme.Get(), dc.Get(), BP_PUSHBUTTON_PART, PBS_NORMAL_STATE, TMT_FONT_PROP, &themeFont))) {
-      TGdiObject<HFONT> font(CreateFontIndirectW(&themeFont));
+    if (theme && dc.Get() &&
+        SUCCEEDED(moxGetThemeFont(theme, dc.Get(), BP_PUSHBUTTON_PART, PBS_NORMAL_STATE, TMT_FONT_PROP, &themeFont))) {
+      const TmoxUniqueGdiObject font(CreateFontIndirectW(&themeFont));
       TmoxShellMetrics m;
-      m.SetBaseUnits(FontLettersSize(dc.Get(), font.Get()));
+      m.SetBaseUnits(FontLettersSize(dc.Get(), font.Get<HFONT>()));
       base = m.BaseUnits;
-      text = CaptionSize(dc.Get(), font.Get(), caption);
+      text = CaptionSize(dc.Get(), font.Get<HFONT>(), caption);
       measured = true;
     }
   }
@@ -176,7 +152,7 @@ void TmoxShellUI::AutoSizeButton(TmoxButton *Button) {
       else if (images.uAlign == BUTTON_IMAGELIST_ALIGN_RIGHT) width += images.margin.right + icon.cx;
     }
   }
-  if (wnd && ShellWindowsVersion().Major > 5 && (GetWindowLongW(wnd, GWL_STYLE) & 0xC) == 0xC) {
+  if (wnd && ShellWindowsVersion().Major > 5 && (GetWindowLongW(wnd, GWL_STYLE) & kSplitButtonStyles) == kSplitButtonStyles) {
     BUTTON_SPLITINFO split{};
     split.mask = BCSIF_STYLE | BCSIF_SIZE;
     if (SendMessageW(wnd, BCM_GETSPLITINFO, 0, reinterpret_cast<LPARAM>(&split))) width += split.size.cx;
@@ -189,10 +165,10 @@ void TmoxShellUI::AutoSizeCheckBox(TmoxCheckBox *CheckBox) {
   HWND wnd = CheckBox->GetWindowHandle();
   SIZE glyph{13, 13};
   {
-    TGdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
-        LoadImageW(nullptr, MAKEINTRESOURCEW(OBM_CHECKBOXES_ID), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+    const TmoxUniqueGdiObject bitmap(
+        LoadImageW(nullptr, MAKEINTRESOURCEW(OBM_CHECKBOXES_ID), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     BITMAP info{};
-    if (bitmap.Get() && GetObjectW(bitmap.Get(), sizeof info, &info) == sizeof info)
+    if (bitmap && GetObjectW(bitmap.Get(), sizeof info, &info) == sizeof info)
       glyph = {info.bmWidth / 4, info.bmHeight / 3};
   }
   // Systems that do not scale that bitmap still draw the glyph at the window's DPI.
@@ -202,17 +178,18 @@ void TmoxShellUI::AutoSizeCheckBox(TmoxCheckBox *CheckBox) {
   bool measured = false;
   TmoxWindowDC dc(wnd);
   {
-    TButtonTheme theme(wnd);
-    if (theme.Get() && dc.Get()) {
+    TmoxUniqueTheme opened;
+    const HTHEME theme = ButtonTheme(wnd, opened);
+    if (theme && dc.Get()) {
       SIZE part{};
-      if (SUCCEEDED(moxGetThemePartSize(theme.Get(), dc.Get(), BP_CHECKBOX_PART, CBS_CHECKEDNORMAL_STATE, nullptr,
-                                        TS_TRUE, &part)))
+      if (SUCCEEDED(moxGetThemePartSize(theme, dc.Get(), BP_CHECKBOX_PART, CBS_CHECKEDNORMAL_STATE, nullptr, TS_TRUE,
+                                        &part)))
         glyph = {part.cx, part.cy + 4};
       LOGFONTW themeFont{};
-      if (SUCCEEDED(moxGetThemeFont(theme.Get(), dc.Get(), BP_CHECKBOX_PART, CBS_CHECKEDNORMAL_STATE, TMT_FONT_PROP,
+      if (SUCCEEDED(moxGetThemeFont(theme, dc.Get(), BP_CHECKBOX_PART, CBS_CHECKEDNORMAL_STATE, TMT_FONT_PROP,
                                     &themeFont))) {
-        TGdiObject<HFONT> font(CreateFontIndirectW(&themeFont));
-        textSize = CaptionSize(dc.Get(), font.Get(), text);
+        const TmoxUniqueGdiObject font(CreateFontIndirectW(&themeFont));
+        textSize = CaptionSize(dc.Get(), font.Get<HFONT>(), text);
         measured = true;
       }
     }
@@ -243,7 +220,7 @@ void TmoxShellUI::AlignLabelToEdit(TmoxWinControl *Label, TmoxWinControl *Contro
 
 void TmoxShellUI::AlignLabelToComboBox(TmoxWinControl *Label, TmoxComboBox *ComboBox) {
   LONG kind = 0;
-  if (HWND wnd = ComboBox->GetWindowHandle()) kind = GetWindowLongW(wnd, GWL_STYLE) & 3;
+  if (HWND wnd = ComboBox->GetWindowHandle()) kind = GetWindowLongW(wnd, GWL_STYLE) & kComboBoxKindStyles;
   else kind = ComboBox->GetStyle() == TmoxComboStyle::Simple ? CBS_SIMPLE
               : ComboBox->GetStyle() == TmoxComboStyle::DropDown ? CBS_DROPDOWN
                                                                    : CBS_DROPDOWNLIST;

@@ -17,11 +17,7 @@ TmoxShellUIForm::TmoxShellUIForm(CreateForWindows Args) : TmoxShellBaseUIForm(nu
   FCenterWnd = Args.CenterWnd ? Args.CenterWnd : FOwnerWnd;
 }
 
-TmoxShellUIForm::~TmoxShellUIForm() {
-  RestoreThreadDpiAwareness(FSavedDpiContext);
-  delete FOwnerTimer;  // its tick refers to this form
-  FOwnerTimer = nullptr;
-}
+TmoxShellUIForm::~TmoxShellUIForm() { RestoreThreadDpiAwareness(FSavedDpiContext); }
 
 void TmoxShellUIForm::SwitchThreadDpiAwareness() noexcept {
   FSavedDpiContext = SetThreadDpiAwareness(DpiAwarenessContextPerMonitorAwareV2());
@@ -46,7 +42,7 @@ void TmoxShellUIForm::CreateParams(TmoxCreateParams &Params) {
   if (GetMonitorInfoW(MonitorFromWindow(FCenterWnd, MONITOR_DEFAULTTONEAREST), &info)) work = info.rcWork;
   RECT r = work;
   AdjustCreateRect(r);
-  FPlacedByHook = !EqualRect(&r, &work);
+  FLayout.SetPlacedByHook(!EqualRect(&r, &work));
   Params.X = r.left;
   Params.Y = r.top;
   Params.Width = r.right - r.left;
@@ -57,14 +53,14 @@ void TmoxShellUIForm::AfterConstruction() {
   // The thread takes back the DPI awareness the constructor found, however construction ends.
   TmoxScopeExit restoreAwareness([this] { RestoreThreadDpiAwareness(FSavedDpiContext); });
   TmoxShellBaseUIForm::AfterConstruction();
-  if (!FPlacedByHook) {
+  if (!FLayout.PlacedByHook()) {
     const SIZE initial = GetInitialClientSize();
     if (initial.cx > 0) SetBoundsClientWidth(initial.cx);
     if (initial.cy > 0) SetBoundsClientHeight(initial.cy);
   }
-  FReady = true;
+  FLayout.MarkReady();
   FitToWorkArea();
-  if (!FPlacedByHook && FCenterOnCreate) CenterOnCreate();
+  if (!FLayout.PlacedByHook() && FCenterOnCreate) CenterOnCreate();
 }
 
 void TmoxShellUIForm::CenterOnCreate() {
@@ -133,7 +129,7 @@ void TmoxShellUIForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TmoxShellUIForm::BeginBoundsBatch() {
-  if (FBoundsUpdateCount++ > 0) return;
+  if (!FLayout.BeginBatch()) return;
   FBoundsDelta = {};
   FNonClientDelta = {};
   // Sizes in the batch may pass through values below the form's minimum.
@@ -143,20 +139,20 @@ void TmoxShellUIForm::BeginBoundsBatch() {
 }
 
 void TmoxShellUIForm::EndBoundsBatch() {
-  if (FBoundsUpdateCount <= 0) return;
+  if (!FLayout.InBatch()) return;
   auto endBatch = [this] {
-    if (--FBoundsUpdateCount > 0) return;
+    if (!FLayout.EndBatch()) return;
     const SIZE minimum = GetMinimumSize();
     TmoxSizeConstraints constraints = GetConstraints();
     constraints.MinWidth = minimum.cx;
     constraints.MinHeight = minimum.cy;
     SetConstraints(constraints);
-    if (!InLayoutPass()) ProcessPendingDpiChanges();
+    ProcessPendingDpiChanges();
   };
   // A move that fails ends the batch all the same, with its minimum size and waiting DPI changes.
   RunThenFinish(
       [this] {
-        if (FBoundsUpdateCount != 1) return;
+        if (!FLayout.EndingOutermostBatch()) return;
         const int left = GetBoundsLeft(), top = GetBoundsTop(), width = GetBoundsWidth(), height = GetBoundsHeight();
         TmoxShellBaseUIForm::SetBounds(left, top, width, height);
       },
@@ -171,12 +167,10 @@ void TmoxShellUIForm::RunInBoundsBatch(TWork Work) {
   RunThenFinish(Work, [this] { EndBoundsBatch(); });
 }
 
-void TmoxShellUIForm::LayoutPassEnded() {
-  if (!InBoundsBatch()) ProcessPendingDpiChanges();
-}
+void TmoxShellUIForm::LayoutPassEnded() { ProcessPendingDpiChanges(); }
 
 void TmoxShellUIForm::ProcessPendingDpiChanges() {
-  if (!FDpiChanges.empty() && !FProcessingDpi && IsReady()) ProcessDpiChanges();
+  if (!FDpiChanges.empty() && FLayout.MayWorkOffDpiQueue()) ProcessDpiChanges();
 }
 
 void TmoxShellUIForm::ThemeChanged() {
@@ -231,8 +225,8 @@ void TmoxShellUIForm::QueueDpiChange(WPARAM WParam, LPARAM LParam) {
 }
 
 void TmoxShellUIForm::ProcessDpiChanges() {
-  FProcessingDpi = true;
-  TmoxScopeExit processed([this] { FProcessingDpi = false; });
+  if (!FLayout.BeginDpiQueue()) return;
+  TmoxScopeExit processed([this] { FLayout.EndDpiQueue(); });
   while (!FDpiChanges.empty()) {
     const TmoxShellDPIChangeRec change = FDpiChanges.front();
     FDpiChanges.erase(FDpiChanges.begin());
@@ -276,14 +270,13 @@ void TmoxShellUIForm::WndProc(TmoxMessage &Message) {
       return;
     case WM_MOX_DPICHANGED:
       Message.Result = 0;
-      FDpiChanged = true;
+      FLayout.DpiChangeArrived();
       if (!IsReady()) return;
       if (Message.WParam && Message.LParam) QueueDpiChange(Message.WParam, Message.LParam);
       // A change that arrives while the queue is worked off (the window moved to another monitor
       // by the change itself), inside a bounds batch (its end moved the window) or during a
-      // layout pass waits until they are over: applied at once, the outer step would then put
-      // back the size of the old DPI.
-      if (!InBoundsBatch() && !InLayoutPass()) ProcessPendingDpiChanges();
+      // layout pass waits until they are over (FLayout says when).
+      ProcessPendingDpiChanges();
       return;
     case WM_MOX_GETDPISCALEDSIZE:
       DefaultHandler(Message);
@@ -298,11 +291,11 @@ void TmoxShellUIForm::WndProc(TmoxMessage &Message) {
       return;
     case WM_ENTERSIZEMOVE:
       DefaultHandler(Message);
-      FDpiChanged = false;
+      FLayout.SizeMoveBegan();
       return;
     case WM_EXITSIZEMOVE:
       DefaultHandler(Message);
-      if (FDpiChanged) FitToWorkArea();
+      if (FLayout.SizeMoveEnded()) FitToWorkArea();
       return;
   }
   TmoxShellBaseUIForm::WndProc(Message);
@@ -343,7 +336,7 @@ void TmoxShellUIForm::AttachOwner(HWND Wnd) {
   }
   if (attached) return;
   if (!FOwnerTimer) {
-    FOwnerTimer = new TmoxTimer(this);
+    FOwnerTimer.reset(new TmoxTimer(this));
     FOwnerTimer->SetEnabled(false);
     FOwnerTimer->SetInterval(2000);
     FOwnerTimer->OnTimer = [this] { AttachOwner(FOwnerWnd); };

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "moxShellBaseUIForm.h"
@@ -55,7 +56,7 @@ public:
 
   void BeginBoundsBatch();
   void EndBoundsBatch();
-  bool InBoundsBatch() const noexcept { return FBoundsUpdateCount > 0; }
+  bool InBoundsBatch() const noexcept { return FLayout.InBatch(); }
 
   // Re-applies the UI and, when the form is larger than its monitor's work area, shrinks spacing
   // and then font until it fits or nothing shrinks further.
@@ -74,8 +75,7 @@ protected:
   virtual void AdjustCreateRect(RECT &Rect) { (void)Rect; }
   virtual SIZE GetMinimumSize() { return {0, 0}; }
   virtual SIZE GetInitialClientSize();
-  bool IsReady() const override { return FReady && TmoxShellBaseUIForm::IsReady(); }
-  bool CanArrange() const override { return FBoundsUpdateCount == 0 && TmoxShellBaseUIForm::CanArrange(); }
+  bool IsReady() const override { return FLayout.Ready() && TmoxShellBaseUIForm::IsReady(); }
 
   void CreateParams(TmoxCreateParams &Params) override;
   void WndProc(TmoxMessage &Message) override;
@@ -86,17 +86,14 @@ protected:
 
   TmoxDpiAwarenessContext FSavedDpiContext = nullptr;
   bool FPerMonitorV2 = false;
-  bool FPlacedByHook = false;
-  bool FDpiChanged = false;
-  bool FProcessingDpi = false;
+  // FPlacedByHook, FDpiChanged, FProcessingDpi, FReady and FBoundsUpdateCount live in FLayout.
   std::vector<TmoxShellDPIChangeRec> FDpiChanges;  // size and capacity are the queue's count and capacity
-  TmoxTimer *FOwnerTimer = nullptr;
+  // Freed right after the destructor's body, while the form it ticks for is whole.
+  std::unique_ptr<TmoxTimer, TmoxComponentDeleter> FOwnerTimer;
   HWND FOwnerWnd = nullptr;
   HWND FCenterWnd = nullptr;
   bool FCenterOnCreate = true;
   bool FFitToWorkArea = true;
-  bool FReady = false;
-  int FBoundsUpdateCount = 0;
   struct {
     int Left = 0, Top = 0, Width = 0, Height = 0;
   } FBoundsDelta;

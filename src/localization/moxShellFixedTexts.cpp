@@ -82,6 +82,26 @@ constexpr TmoxFixedTextRec kFixedTexts[] = {
     {L"it reports what other settings decide, and writes %1 now",
      L"он показывает то, что задают другие параметры, и сейчас пишет %1"},
     {L"%1 refused it (%2)", L"%1 не принимает это значение (%2)"},
+    {L"the line is for the format %1; the chosen format is %2", L"строка для формата %1, а выбран формат %2"},
+    // The "Out parameters" edit's context menu: the system edit menu's entries, then the command line.
+    {L"&Undo\tCtrl+Z", L"&Отменить\tCtrl+Z"},
+    {L"Cu&t\tCtrl+X", L"&Вырезать\tCtrl+X"},
+    {L"&Copy\tCtrl+C", L"&Копировать\tCtrl+C"},
+    {L"&Paste\tCtrl+V", L"Вст&авить\tCtrl+V"},
+    {L"&Delete\tDel", L"&Удалить\tDel"},
+    {L"Select &All\tCtrl+A", L"Выделить в&сё\tCtrl+A"},
+    {L"Copy as 7-Zip co&mmand line", L"Копировать как командную с&троку 7-Zip"},
+    {L"7-Zip switches", L"Ключи 7-Zip"},
+    // Why the settings cannot be written as a 7-Zip command line.
+    {L"The settings cannot be written as a 7-Zip command line: %1.", L"Параметры нельзя записать командной строкой 7-Zip: %1."},
+    {L"the format's name %1 cannot be written as 7-Zip's -t switch", L"имя формата %1 нельзя записать ключом -t 7-Zip"},
+    {L"%1 is no setting 7-Zip's command line takes", L"%1 — не параметр, который принимает командная строка 7-Zip"},
+    {L"%1 cannot be written as a 7-Zip switch: a shell would not pass it as one word",
+     L"%1 нельзя записать ключом 7-Zip: оболочка не передаст его одним словом"},
+    {L"the settings belong to no format that 7-Zip's -t switch names",
+     L"параметры не относятся ни к одному формату, который называет ключ -t 7-Zip"},
+    {L"the settings of %1 come from its module's own parameter set, whose keys 7-Zip's command line does not know",
+     L"параметры %1 заданы собственным набором параметров модуля, ключей которого командная строка 7-Zip не знает"},
 };
 
 std::atomic<LANGID> &ChosenTextLanguage() {

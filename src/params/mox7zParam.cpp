@@ -179,8 +179,10 @@ const ICompressParameterAliasVtbl kParameterTable = {
     ParamGetAliasValue,
 };
 
-// Texts compared as lists compare them: under the user's locale.
-bool SameText(const wchar_t *a, const wchar_t *b, bool ignoreCase) {
+// Alias values compared as lists compare them: under the user's locale. This is the Parameter
+// API's rule for the texts a client hands to SetValue, not the property string's key rule
+// (mox7zPropertyString), which its readers apply before they call SetValue.
+bool SameAliasText(const wchar_t *a, const wchar_t *b, bool ignoreCase) {
   return CompareTextLocale(a ? a : L"", b ? b : L"", ignoreCase) == 0;
 }
 
@@ -319,7 +321,7 @@ UINT32 Tmox7zParameterAlias::FindAliasIndex() {
     const PROPVARIANT &a = *FAliases[i].Value;
     bool equal = false;
     switch (v.vt) {
-      case VT_BSTR: equal = a.vt == VT_BSTR && SameText(a.bstrVal, v.bstrVal, false); break;
+      case VT_BSTR: equal = a.vt == VT_BSTR && SameAliasText(a.bstrVal, v.bstrVal, false); break;
       case VT_BOOL: equal = (a.boolVal != 0) == (v.boolVal != 0); break;
       case VT_UI4: equal = a.ulVal == v.ulVal; break;
       case VT_UI8: equal = a.uhVal.QuadPart == v.uhVal.QuadPart; break;
@@ -340,7 +342,7 @@ bool Tmox7zParameterAlias::SetValue(const PROPVARIANT &Value) {
     switch (FVarType) {
       case VT_UI4: return a.ulVal == c.ulVal;
       case VT_UI8: return a.uhVal.QuadPart == c.uhVal.QuadPart;
-      case VT_BSTR: return SameText(a.bstrVal, c.bstrVal, ignoreCase);
+      case VT_BSTR: return SameAliasText(a.bstrVal, c.bstrVal, ignoreCase);
       default: return false;
     }
   };

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <new>
 
+#include "moxErrorText.h"
 #include "moxModule.h"
 #include "moxText.h"
 
@@ -60,9 +61,7 @@ std::wstring TmoxModuleCall::Text() const {
 namespace {
 
 [[noreturn]] void RaiseModuleError(const TmoxModuleCall &ACall, HRESULT code, const char *AWords) {
-  wchar_t hex[16];
-  std::swprintf(hex, sizeof hex / sizeof hex[0], L"0x%08X", static_cast<unsigned>(code));
-  std::wstring message = ACall.Text() + L": " + hex;
+  std::wstring message = ACall.Text() + L": " + HResultTextW(code);
   if (AWords && *AWords) message += L" (" + Utf8ToWide(AWords) + L")";
   ReportModuleProblem(message);
   throw EmoxModuleError(std::move(message), code);

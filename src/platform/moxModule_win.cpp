@@ -2,6 +2,8 @@
 #include "moxModule.h"
 #include "moxModule_win.h"
 
+#include "moxErrorText.h"
+
 #include <utility>
 
 namespace {
@@ -63,16 +65,7 @@ TmoxLibrary TmoxLibrary::Load(const std::wstring &APath, std::uint32_t &AError) 
   return m;
 }
 
-std::wstring TmoxLibrary::LoadErrorText(std::uint32_t AError) {
-  wchar_t *buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, AError, 0,
-      reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", length);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-  return text;
-}
+std::wstring TmoxLibrary::LoadErrorText(std::uint32_t AError) { return SystemErrorText(AError); }
 
 void *TmoxLibrary::GetProcAddress(const char *AName) const noexcept {
   if (!FHandle || !AName) return nullptr;

@@ -1,5 +1,6 @@
 // Child processes on Windows: CreateProcessW with a pipe for standard output.
 #include "moxProcess.h"
+#include "moxErrorText.h"
 
 #include <windows.h>
 
@@ -127,7 +128,6 @@ TmoxProcessResult RunProcess(const std::wstring &AProgram, const std::vector<std
 }
 
 std::string DescribeEnding(const TmoxProcessResult &AResult) {
-  char code[16];
   switch (AResult.Ending) {
     case TmoxProcessEnding::NotStarted:
       return "could not be started (error " + std::to_string(AResult.Code) + ")";
@@ -135,8 +135,7 @@ std::string DescribeEnding(const TmoxProcessResult &AResult) {
     case TmoxProcessEnding::TimedOut: return DescribeTimeOut(AResult.Code);
     case TmoxProcessEnding::Crashed: break;
   }
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(AResult.Code));
-  std::string text = std::string("exception ") + code;
+  std::string text = "exception " + HResultText(static_cast<HRESULT>(AResult.Code));
   if (const char *name = ExceptionName(AResult.Code)) text += std::string(" (") + name + ")";
   return text;
 }

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "mox7zPropertyString.h"
+#include "moxErrorText.h"
 #include "moxText.h"
 
 namespace {
@@ -26,7 +29,8 @@ constexpr TridavCheckInfo kChecks[] = {
     {"bounds", "the minimum is not above the maximum"},
     {"output-mode", "switching output mode on and off leaves every value as it was outside output mode"},
     {"property-string",
-     "the encoder property string is key=value pairs: keys unique, without blanks or '=', no blank inside a value"},
+     "the encoder property string is key=value pairs that read back as written: keys unique in any case, without "
+     "blanks or '=', no blank inside a value"},
     {"set-alias-values", "SetValue with each alias value answers S_OK or S_FALSE, and GetValue then reads that value"},
     {"wrong-type",
      "SetValue with a text that is no value of a number or switch parameter fails and leaves the value as it was"},
@@ -40,11 +44,7 @@ constexpr TridavCheckInfo kChecks[] = {
 constexpr UINT32 kDefinedFlags = CPF_ACTIVE | CPF_ENABLED | CPF_ALIAS_LIST | CPF_STRICT_ALIASES | CPF_HIDDEN |
                                  CPF_PLAIN_EDIT;
 
-std::string Hex(UINT32 n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(n));
-  return text;
-}
+std::string Hex(UINT32 n) { return HResultText(static_cast<HRESULT>(n)); }
 std::string HexFlags(UINT32 n) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(n));
@@ -332,14 +332,27 @@ class TSetChecker {
       CompareSnapshots(first, Snapshot(), "after output mode", fail);
     });
     Check("property-string", [&](auto &fail) {
-      std::map<std::wstring, const TParam *> keys;
+      // Every item must read back as written, as the dialog's edit and 7-Zip read the string.
+      const auto readsBack = [](const std::wstring &AKey, const std::wstring &AValue) {
+        std::wstring text;
+        AppendPropItem(text, AKey, AValue);
+        std::vector<TmoxPropItem> items;
+        TmoxPropItem bad;
+        return ReadPropItems(text, items, bad) && items.size() == 1 && !items[0].FormatSwitch && items[0].Key == AKey &&
+               items[0].Value == AValue;
+      };
+      std::map<std::wstring, const TParam *> keys;  // keys are one whatever the case of their letters
       for (const Pair &pair : pairs) {
-        const std::string item = WideToUtf8(pair.Key + L"=" + pair.Value);
-        if (pair.Key.find_first_of(L" \t\r\n=") != std::wstring::npos)
-          fail(pair.Param->Fail("a key with a blank or '=': " + item));
-        else if (!keys.emplace(pair.Key, pair.Param).second)
-          fail(pair.Param->Fail("the key is also \"" + keys[pair.Key]->Caption + "\"'s: " + item));
-        if (pair.Value.find_first_of(L" \t\r\n") != std::wstring::npos) fail(pair.Param->Fail("a blank in " + item));
+        std::wstring text;
+        AppendPropItem(text, pair.Key, pair.Value);
+        const std::string item = WideToUtf8(text);
+        const std::wstring folded = FoldedKey(pair.Key);
+        if (!readsBack(pair.Key, L"1"))
+          fail(pair.Param->Fail("a key the string cannot carry (a blank, '=', a sign or -m/-t before it): " + item));
+        else if (!keys.emplace(folded, pair.Param).second)
+          fail(pair.Param->Fail("the key is also \"" + keys[folded]->Caption + "\"'s: " + item));
+        else if (!readsBack(pair.Key, pair.Value))
+          fail(pair.Param->Fail("a blank in " + item));
       }
     });
     Check("set-alias-values", [&](auto &fail) {

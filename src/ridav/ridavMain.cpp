@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "mox7zInParameters.h"
+#include "mox7zOutParameters.h"
 #include "mox7zUtils.h"
 #include "moxConsole.h"
+#include "moxErrorText.h"
 #include "moxFormats.h"
 #include "moxModule.h"
 #include "moxShellFixedTexts.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRefused = 3;
+constexpr int kExitNoSwitches = 4;
 
 constexpr LANGID kEnglish = 0x0409;
 constexpr LANGID kRussian = 0x0419;
@@ -36,9 +39,11 @@ const char kUsage[] =
     "commands:\n"
     "  show [--set NAME=VALUE | --from STRING]... [--json]\n"
     "                                        every parameter as the Compress dialog lays it out,\n"
-    "                                        then the encoder property string\n"
-    "  string [--set NAME=VALUE | --from STRING]...\n"
-    "                                        the encoder property string only\n"
+    "                                        then the encoder property string and the same\n"
+    "                                        settings as 7-Zip's switches\n"
+    "  string [--set NAME=VALUE | --from STRING]... [--switches]\n"
+    "                                        the encoder property string only; with --switches\n"
+    "                                        the same settings as 7-Zip's switches (-t7z -mx=9 ...)\n"
     "  formats [--json]                      the formats that can create archives\n"
     "  codecs [--json]                       the codec registry in its order\n"
     "  hashers [--json]                      the hashers of the modules\n"
@@ -53,12 +58,14 @@ const char kUsage[] =
     "shown (\"Ultra\", \"64 MB\"), a raw value (\"9\") or a switch word (on, off, yes, no, true, false, +, -).\n"
     "--from STRING applies an encoder property string as the dialog's \"Out parameters\" edit does:\n"
     "all but the chosen format is reset, then KEY=VALUE items (\"x=9 0d=64m\", \"-mx=9 -mhe\") in order.\n"
-    "--set and --from apply in the order given.\n"
+    "--set and --from apply in the order given. STRING may be a switch line as --switches prints it\n"
+    "(\"-t7z -mx=9 -md=64m\"); its -t must name the chosen format.\n"
     "--modules DIR reads the modules of DIR instead of the program's folder.\n"
     "\n"
     "exit codes: 0 done; 1 a failure of a module or the system; 2 usage (also a NAME or a --from key\n"
     "that names no parameter or several, a --from item that is no KEY=VALUE, or a --modules DIR\n"
-    "that is no folder); 3 a value the parameter refuses.\n";
+    "that is no folder); 3 a value the parameter refuses; 4 (string --switches) settings that 7-Zip's\n"
+    "command line cannot express, with the reason.\n";
 
 struct UsageError {
   std::string Message;
@@ -77,6 +84,7 @@ struct Options {
   std::wstring Command;
   std::vector<Step> Settings;
   bool Json = false;
+  bool Switches = false;
   LANGID Language = kEnglish;
 };
 
@@ -95,6 +103,8 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
       o.ModulesGiven = true;
     } else if (a == L"--json") {
       o.Json = true;
+    } else if (a == L"--switches") {
+      o.Switches = true;
     } else if (a == L"--set") {
       const std::wstring &s = next();
       const auto eq = s.find(L'=');
@@ -124,6 +134,7 @@ Options ParseArguments(const std::vector<std::wstring> &args) {
   if (!tree && !list && o.Command != L"help") throw UsageError{"unknown command " + U8(o.Command)};
   if (!o.Settings.empty() && !tree) throw UsageError{"--set and --from belong to show and string"};
   if (o.Json && o.Command == L"string") throw UsageError{"string has no --json form; use show --json"};
+  if (o.Switches && o.Command != L"string") throw UsageError{"--switches belongs to string; show --json carries \"switches\""};
   if (o.ModulesGiven && o.Command != L"help" && !FolderExists(o.Modules))
     throw UsageError{"--modules: no such folder: \"" + U8(o.Modules) + "\""};
   return o;
@@ -146,7 +157,7 @@ void ApplySet(const TmoxParameterSetPtr &root, const Step &step) {
 
 // An encoder property string, as the dialog applies its "Out parameters" edit.
 void ApplyFrom(const TmoxParameterSetPtr &root, const Step &step) {
-  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(root), step.Value, ChosenFormatName(root));
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(root), step.Value, ChosenFormatName(root), ChosenFormatSwitchName(root));
   switch (r.Code) {
     case TmoxInCode::Applied: break;
     case TmoxInCode::NoItem:
@@ -160,6 +171,11 @@ std::string RunTree(const Options &o) {
   TmoxParameterSetPtr root = CreateRootSet(o.Modules);
   for (const Step &step : o.Settings) step.FromString ? ApplyFrom(root, step) : ApplySet(root, step);
   TridavTree tree = ReadTree(root);
+  tree.Switches = ChosenFormatSwitchLine(root, tree.OutParameters);
+  if (o.Command == L"string" && o.Switches) {
+    if (!tree.Switches.Ok()) throw Refusal{kExitNoSwitches, U8(SwitchLineProblemText(tree.Switches))};
+    return U8(tree.Switches.Line) + "\n";
+  }
   if (o.Command == L"string") return U8(tree.OutParameters) + "\n";
   tree.Memory = ChosenFormatMemoryUsage(root, tree.OutParameters);
   return o.Json ? TreeJson(tree) : TreeText(tree);
@@ -194,8 +210,7 @@ void PrintModuleProblems() {
 }
 
 std::string FailureText(const std::exception_ptr &e) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(ExceptionToHResult(e)));
+  const std::string code = HResultText(ExceptionToHResult(e));
   try {
     std::rethrow_exception(e);
   } catch (const EmoxModuleError &x) {

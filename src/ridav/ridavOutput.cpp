@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
 #include "mox7zUtils.h"
 #include "moxShellFixedTexts.h"
@@ -86,6 +87,8 @@ std::string TreeText(const TridavTree &tree) {
   }
   // The dialog's own texts, in the language chosen for them (English unless --lang says otherwise).
   out += U8(FixedText(L"Out parameters")) + "\n  " + U8(tree.OutParameters) + "\n";
+  out += U8(FixedText(L"7-Zip switches")) + "\n  " +
+         (tree.Switches.Ok() ? U8(tree.Switches.Line) : "(" + U8(SwitchLineProblemText(tree.Switches)) + ")") + "\n";
   out += U8(FixedText(L"Memory for compressing:")) + " " + MemoryText(tree.Memory.Compress) + "\n";
   out += U8(FixedText(L"Memory for decompressing:")) + " " + MemoryText(tree.Memory.Decompress) + "\n";
   return out;
@@ -101,8 +104,11 @@ std::string TreeJson(const TridavTree &tree) {
   json hidden = json::array();
   for (const auto &p : tree.Hidden) hidden.push_back(ParameterJson(p));
   const json memory = {{"compress", MemoryJson(tree.Memory.Compress)}, {"decompress", MemoryJson(tree.Memory.Decompress)}};
+  // The switch line, or null with the reason beside it.
+  const json switches = tree.Switches.Ok() ? json(U8(tree.Switches.Line)) : json(nullptr);
+  const json problem = tree.Switches.Ok() ? json(nullptr) : json(U8(SwitchLineProblemText(tree.Switches)));
   return Dump({{"groups", std::move(groups)}, {"hidden", std::move(hidden)}, {"string", U8(tree.OutParameters)},
-               {"memory", memory}});
+               {"switches", switches}, {"switchesProblem", problem}, {"memory", memory}});
 }
 
 std::string FormatsText(const std::vector<TridavFormatRow> &rows) {

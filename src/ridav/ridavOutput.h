@@ -2,7 +2,8 @@
 //
 // JSON shapes (one document per call; every string UTF-8 and escaped):
 //   show:    {"groups":[{"category":0,"caption":"Compression","parameters":[PARAM...]}],
-//             "hidden":[PARAM...], "string":"x=5 0=LZMA2 ..."}
+//             "hidden":[PARAM...], "string":"x=5 0=LZMA2 ...", "switches":"-t7z -mx=5 ..."|null,
+//             "switchesProblem":null|"why 7-Zip's command line cannot express them", "memory":{...}}
 //   PARAM:   {"id":"{...}","caption":"Compression level","key":"x"|null,"category":0,
 //             "control":"list"|"editable list"|"edit"|"history edit"|"check box"|"unsupported",
 //             "type":"VT_UI4","indent":0,"enabled":true,"value":"Normal",

@@ -9,6 +9,7 @@
 #include "mox7zInParameters.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
+#include "moxErrorText.h"
 #include "moxText.h"
 
 namespace {
@@ -270,12 +271,6 @@ TridavSetResult ValueFor(const Found &f, const TridavParameter &d, const std::ws
   return Refused(d, L"the dialog has no control for its type");
 }
 
-std::wstring HResultText(HRESULT hr) {
-  wchar_t buf[16];
-  swprintf(buf, 16, L"0x%08X", static_cast<unsigned>(hr));
-  return buf;
-}
-
 }  // namespace
 
 namespace {
@@ -326,7 +321,7 @@ TridavSetResult ApplySetting(const TmoxParameterSetPtr &set, const std::wstring 
   TmoxPropVariant v;
   if (TridavSetResult r = ValueFor(f, d, value, v); r.Code != TridavSetCode::Applied) return r;
   const HRESULT hr = f.Parameter.SetValue(*v);
-  if (FAILED(hr)) return Refused(d, L"refused " + Quoted(value) + L" (" + HResultText(hr) + L")");
+  if (FAILED(hr)) return Refused(d, L"refused " + Quoted(value) + L" (" + HResultTextW(hr) + L")");
   // A hidden parameter may only report what other parameters decide; say so instead of pretending.
   if (d.Hidden && ValueText(f.Parameter.GetValue()) != ValueText(*v))
     return Refused(d, L"it has no control and follows other parameters; it did not take " + Quoted(value));

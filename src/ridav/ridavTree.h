@@ -14,6 +14,7 @@
 
 #include "mox7zMemoryUsage.h"
 #include "mox7zParameterAPI.h"
+#include "mox7zPropertyString.h"
 
 // The kind of control the dialog gives a parameter.
 enum class TridavControl {
@@ -59,6 +60,7 @@ struct TridavTree {
   std::vector<TridavParameter> Hidden;   // active parameters without a control, in set order
   std::wstring OutParameters;            // the encoder property string
   TmoxMemoryUsage Memory;                // what the string's settings take; ReadTree leaves it unknown
+  TmoxSwitchLine Switches;               // the string as 7-Zip's switches; ReadTree leaves it empty
 };
 
 

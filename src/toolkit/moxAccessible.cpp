@@ -51,11 +51,10 @@ const TOleAccFunctions &OleAcc() noexcept {
 ITypeInfo *AccessibleTypeInfo() noexcept {
   static ITypeInfo *const info = []() -> ITypeInfo * {
     const std::wstring &path = OleAcc().Path;
-    ITypeLib *library = nullptr;
-    if (path.empty() || FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library)) || !library) return nullptr;
+    TmoxUniqueInterface<ITypeLib> library;  // the type information keeps its library
+    if (path.empty() || FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Put())) || !library) return nullptr;
     ITypeInfo *result = nullptr;
     if (FAILED(library->GetTypeInfoOfGuid(__uuidof(IAccessible), &result))) result = nullptr;
-    library->Release();  // the type information keeps its library
     return result;
   }();
   return info;
@@ -92,7 +91,7 @@ class TControlAccessible final : public IAccessible, public IOleWindow, public I
 public:
   TControlAccessible(HWND AWnd, IAccessible *AStandard) noexcept : FWnd(AWnd), FStandard(AStandard) {
     FStandard->AddRef();
-    FStandard->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void **>(&FStandardEnum));
+    FStandard->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void **>(FStandardEnum.Put()));
   }
   TControlAccessible(const TControlAccessible &) = delete;
   TControlAccessible &operator=(const TControlAccessible &) = delete;
@@ -239,15 +238,12 @@ public:
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT **Enum) override { return FStandardEnum->Clone(Enum); }
 
 private:
-  ~TControlAccessible() {
-    if (FStandardEnum) FStandardEnum->Release();
-    FStandard->Release();
-  }
+  ~TControlAccessible() = default;
 
   std::atomic<ULONG> FRefCount{1};
   HWND FWnd;
-  IAccessible *FStandard;
-  IEnumVARIANT *FStandardEnum = nullptr;
+  TmoxUniqueInterface<IAccessible> FStandard;
+  TmoxUniqueInterface<IEnumVARIANT> FStandardEnum;
 };
 
 }  // namespace
@@ -262,17 +258,16 @@ LRESULT AnswerAccessibleClient(HWND Wnd, WPARAM WParam, LPARAM LParam) noexcept 
   }
   const TOleAccFunctions &oleacc = OleAcc();
   if (!oleacc.CreateStdAccessibleObject || !oleacc.LresultFromObject) return 0;
-  IAccessible *standard = nullptr;
+  TmoxUniqueInterface<IAccessible> standard;
   if (FAILED(oleacc.CreateStdAccessibleObject(Wnd, OBJID_CLIENT, __uuidof(IAccessible),
-                                               reinterpret_cast<void **>(&standard))) ||
+                                               reinterpret_cast<void **>(standard.Put()))) ||
       !standard)
     return 0;
-  auto *object = new (std::nothrow) TControlAccessible(Wnd, standard);
-  standard->Release();
+  const TmoxUniqueInterface<TControlAccessible> object(new (std::nothrow) TControlAccessible(Wnd, standard.Get()));
   if (!object) return 0;
   // Handed over through COM, which the window's thread started at program start (TmoxComApartment);
-  // when that fails, the system answers.
-  const LRESULT result = oleacc.LresultFromObject(__uuidof(IAccessible), WParam, static_cast<IAccessible *>(object));
-  object->Release();  // the answer holds its own reference
+  // when that fails, the system answers. The answer holds its own reference.
+  const LRESULT result =
+      oleacc.LresultFromObject(__uuidof(IAccessible), WParam, static_cast<IAccessible *>(object.Get()));
   return result > 0 ? result : 0;
 }

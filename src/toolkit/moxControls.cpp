@@ -3,11 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "moxAccessible.h"
 #include "moxForms.h"
 #include "moxPalette.h"
+#include "moxWin32Failure.h"
 #include "moxWindowObjects.h"
 
 namespace {
@@ -237,19 +237,14 @@ void TmoxWinControl::CreateWnd() {
 }
 
 void TmoxWinControl::RegisterOwnClass(const TmoxCreateParams &Params) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, Params.WinClassName.c_str(), &existing)) return;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = Params.WindowClassStyle;
   wc.lpfnWndProc = &TmoxWindowProcs::OwnClass;
-  wc.hInstance = instance;
+  wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = Params.WinClassName.c_str();
-  if (!RegisterClassExW(&wc))
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassExW");
+  RegisterWindowClass(wc);
 }
 
 TmoxUniqueWindow TmoxWinControl::MakeWindow(const TmoxCreateParams &Params) {
@@ -262,7 +257,7 @@ TmoxUniqueWindow TmoxWinControl::MakeWindow(const TmoxCreateParams &Params) {
                                        Params.WndParent,
                                        FParent ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(FControlId)) : nullptr,
                                        GetModuleHandleW(nullptr), Params.SystemClass ? nullptr : this));
-  if (!wnd) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+  if (!wnd) RaiseLastWin32Error("CreateWindowExW");
   return wnd;
 }
 
@@ -275,15 +270,17 @@ void TmoxWinControl::AttachNewWindow(TmoxUniqueWindow Window, bool SystemClass) 
 void TmoxWinControl::SubclassSystemWindow(HWND Wnd) {
   // The class's own procedure is known before ours is put in front of it.
   const auto classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Wnd, GWLP_WNDPROC));
-  if (!classProc) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "GetWindowLongPtrW");
+  if (!classProc) RaiseLastWin32Error("GetWindowLongPtrW");
   WindowObjects().Set(Wnd, {this, classProc});
   FHandle = Wnd;
   FClassProc = classProc;
   FSubclassed = true;
   if (!SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TmoxWindowProcs::Subclass))) {
+    const DWORD error = GetLastError();
     FSubclassed = false;
     DetachHandle();
-    throw std::system_error(ERROR_INVALID_WINDOW_HANDLE, std::system_category(), "SetWindowLongPtrW");
+    SetLastError(error ? error : ERROR_INVALID_WINDOW_HANDLE);
+    RaiseLastWin32Error("SetWindowLongPtrW");
   }
 }
 
@@ -811,10 +808,8 @@ void TmoxCustomControl::WndProc(TmoxMessage &Message) {
       return;
     }
     case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(GetWindowHandle(), &ps);
-      TmoxScopeExit painted([this, &ps] { EndPaint(GetWindowHandle(), &ps); });
-      TmoxCanvas canvas(dc);
+      const TmoxPaintDC paint(GetWindowHandle());
+      TmoxCanvas canvas(paint.Get());
       Paint(canvas);
       return;
     }

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <system_error>
+
+#include "moxWin32Failure.h"
 
 #include "moxDarkParts.h"
 #include "moxPalette.h"
@@ -236,17 +237,12 @@ HWND TmoxApplication::GetUtilityWindow() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(instance, L"TmoxUtilityWindow", &wc)) {
-      wc = {};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = &UtilityProc;
-      wc.hInstance = instance;
-      wc.lpszClassName = L"TmoxUtilityWindow";
-      RegisterClassExW(&wc);
-    }
+    wc.lpfnWndProc = &UtilityProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"TmoxUtilityWindow";
+    RegisterWindowClass(wc);
     FUtilityWindow = CreateWindowExW(0, L"TmoxUtilityWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (!FUtilityWindow)
-      throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExW");
+    if (!FUtilityWindow) RaiseLastWin32Error("CreateWindowExW");
   }
   return FUtilityWindow;
 }
@@ -377,3 +373,5 @@ void TmoxApplication::HandleException(std::exception_ptr E) noexcept {
     // Nothing can be shown; the loop goes on.
   }
 }
+
+void ReportFailureWhileUnwinding(std::exception_ptr E) noexcept { Application().HandleException(E); }

@@ -196,28 +196,6 @@ private:
 
 TmoxApplication &Application();
 
-// Runs what a scope still owes while an exception leaves it (a scope guard's work: the end of a
-// layout pass or of a batch). A failure of that cannot leave a destructor: it goes to the error
-// display, and the first exception goes on.
-template <class TFinish>
-void FinishWhileUnwinding(TFinish &Finish) noexcept {
-  try {
-    Finish();
-  } catch (...) {
-    Application().HandleException(std::current_exception());
-  }
-}
-
-// Runs Work, then Finish, which ends what Work began (a layout pass, a batch, a list's update):
-// Finish runs also when Work fails, and Work's exception goes on.
-template <class TWork, class TFinish>
-void RunThenFinish(TWork &&Work, TFinish &&Finish) {
-  TmoxScopeExit failed([&Finish] { FinishWhileUnwinding(Finish); });
-  Work();
-  failed.Release();
-  Finish();
-}
-
 // Constructs a form that is not kept by the application, running AfterConstruction after the
 // constructor; the caller owns it.
 template <class TForm, class... TArgs>

@@ -147,10 +147,7 @@ void TmoxCanvas::ResetClipRegion() noexcept { SelectClipRgn(FDC, nullptr); }
 SIZE MeasureText(HDC DC, HFONT AFont, std::wstring_view Text) noexcept {
   SIZE size{};
   if (!DC) return size;
-  HGDIOBJ old = AFont ? SelectObject(DC, AFont) : nullptr;
-  TmoxScopeExit putBack([DC, old] {
-    if (old) SelectObject(DC, old);
-  });
+  const TmoxSelectObject selected(DC, AFont);
   if (!GetTextExtentPoint32W(DC, Text.data(), static_cast<int>(Text.size()), &size)) size = {};
   return size;
 }

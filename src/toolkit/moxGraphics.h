@@ -5,7 +5,6 @@
 //   TmoxCanvas canvas(dc);               // every object it selects is put back when it ends
 //   canvas.SetFont(font);
 //   canvas.FrameRect(rect, ColorToRGB(clBtnShadow));
-//   TmoxWindowDC screen;                 // the screen's device context until the scope ends
 #pragma once
 
 #include <windows.h>
@@ -102,39 +101,6 @@ private:
   TmoxFont FFont;  // keeps the selected font's handle alive
   TmoxUniqueGdiObject FBrush;  // the brush SetBrushColor selected
   bool FBrushClear = false;
-};
-
-// The device context of a window (of the screen for no window), released at the end of the scope;
-// Get() is 0 when none could be had.
-class TmoxWindowDC {
-public:
-  explicit TmoxWindowDC(HWND AWnd = nullptr) noexcept : FWnd(AWnd), FDC(GetDC(AWnd)) {}
-  ~TmoxWindowDC() {
-    if (FDC) ReleaseDC(FWnd, FDC);
-  }
-  TmoxWindowDC(const TmoxWindowDC &) = delete;
-  TmoxWindowDC &operator=(const TmoxWindowDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HWND FWnd;
-  HDC FDC;
-};
-
-// A memory device context compatible with the screen, for measuring text in a font: it measures
-// as the screen does, without a window's visible region to compute.
-class TmoxMeasureDC {
-public:
-  TmoxMeasureDC() noexcept : FDC(CreateCompatibleDC(nullptr)) {}
-  ~TmoxMeasureDC() {
-    if (FDC) DeleteDC(FDC);
-  }
-  TmoxMeasureDC(const TmoxMeasureDC &) = delete;
-  TmoxMeasureDC &operator=(const TmoxMeasureDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HDC FDC;
 };
 
 // Measures Text in AFont on the device context; 0 x 0 when nothing can be measured.

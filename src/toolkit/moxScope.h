@@ -1,4 +1,4 @@
-// moxScope: the one scope guard and the owning handle types of the window layer.
+// moxScope: the scope guards and the owning handle types of the window layer, in one place.
 //
 //   ++FUpdating;
 //   TmoxScopeExit restore([&] { --FUpdating; });   // runs when the scope ends, however it ends
@@ -6,10 +6,21 @@
 //   TmoxUniqueWindow tip(CreateWindowExW(...));   // DestroyWindow when the owner goes
 //   TmoxUniqueGdiObject brush(CreateSolidBrush(rgb));
 //   HBRUSH h = brush.Get<HBRUSH>();
+//
+//   TmoxWindowDC dc(wnd);                          // GetDC / ReleaseDC
+//   TmoxSelectObject font(dc.Get(), hfont);        // SelectObject, the old object put back
+//   TmoxPaintDC paint(wnd);                        // BeginPaint / EndPaint in WM_PAINT
+//
+//   RunThenFinish([&] { Layout(); }, [&] { EndBatch(); });   // EndBatch also when Layout fails
+//
+// Classes: TmoxScopeExit, TmoxUniqueHandle (TmoxUniqueWindow, TmoxUniqueGdiObject, TmoxUniqueInterface), TmoxWindowDC,
+// TmoxMeasureDC, TmoxPaintDC, TmoxSelectObject; the function RunThenFinish. The theme handle's
+// owner (TmoxUniqueTheme) is declared with the theme functions, in the framework's moxShellThemes.h.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -50,6 +61,8 @@ class TmoxUniqueHandle {
   TmoxUniqueHandle &operator=(const TmoxUniqueHandle &) = delete;
 
   THandle Get() const noexcept { return FHandle; }
+  // For an interface pointer: its methods (TmoxUniqueInterface).
+  THandle operator->() const noexcept { return FHandle; }
   template <typename TAs>
   TAs Get() const noexcept {
     return static_cast<TAs>(FHandle);
@@ -62,6 +75,12 @@ class TmoxUniqueHandle {
   }
   // Gives the handle up without freeing it.
   [[nodiscard]] THandle Release() noexcept { return std::exchange(FHandle, nullptr); }
+  // For an out-parameter: frees the handle held first, so that what the callee writes cannot
+  // make the old one leak.
+  THandle *Put() noexcept {
+    Reset();
+    return &FHandle;
+  }
 
  private:
   THandle FHandle = nullptr;
@@ -70,9 +89,108 @@ class TmoxUniqueHandle {
 namespace moxScopeDetail {
 inline void DestroyWindowHandle(HWND AWnd) noexcept { DestroyWindow(AWnd); }
 inline void DeleteGdiObject(HGDIOBJ AObject) noexcept { DeleteObject(AObject); }
+template <typename TInterface>
+void ReleaseInterface(TInterface *AInterface) noexcept {
+  AInterface->Release();
+}
 }  // namespace moxScopeDetail
 
 // A window this code made and destroys (a balloon tip, a window made but not yet attached).
 using TmoxUniqueWindow = TmoxUniqueHandle<HWND, &moxScopeDetail::DestroyWindowHandle>;
 // A brush, pen, font or bitmap this code made and deletes (never a stock object).
 using TmoxUniqueGdiObject = TmoxUniqueHandle<HGDIOBJ, &moxScopeDetail::DeleteGdiObject>;
+// One reference to a system COM interface (a C++ class with virtual methods, as oleacc and oleaut32
+// hand out; the module interfaces of the table kind have mox7z.h's TmoxComPtr), released when the
+// owner goes. It takes over the reference it is given (no AddRef); an out-parameter is filled
+// through reinterpret_cast<void **>(ptr.Put()).
+template <typename TInterface>
+using TmoxUniqueInterface = TmoxUniqueHandle<TInterface *, &moxScopeDetail::ReleaseInterface<TInterface>>;
+
+// The device context of a window (of the screen for no window), released at the end of the scope;
+// Get() is 0 when none could be had.
+class TmoxWindowDC {
+ public:
+  explicit TmoxWindowDC(HWND AWnd = nullptr) noexcept : FWnd(AWnd), FDC(GetDC(AWnd)) {}
+  ~TmoxWindowDC() {
+    if (FDC) ReleaseDC(FWnd, FDC);
+  }
+  TmoxWindowDC(const TmoxWindowDC &) = delete;
+  TmoxWindowDC &operator=(const TmoxWindowDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+ private:
+  HWND FWnd;
+  HDC FDC;
+};
+
+// A memory device context compatible with the screen, for measuring text in a font: it measures
+// as the screen does, without a window's visible region to compute.
+class TmoxMeasureDC {
+ public:
+  TmoxMeasureDC() noexcept : FDC(CreateCompatibleDC(nullptr)) {}
+  ~TmoxMeasureDC() {
+    if (FDC) DeleteDC(FDC);
+  }
+  TmoxMeasureDC(const TmoxMeasureDC &) = delete;
+  TmoxMeasureDC &operator=(const TmoxMeasureDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+ private:
+  HDC FDC;
+};
+
+// The painting of one WM_PAINT: BeginPaint when it is made, EndPaint when the scope ends, also
+// when painting fails.
+class TmoxPaintDC {
+ public:
+  explicit TmoxPaintDC(HWND AWnd) noexcept : FWnd(AWnd), FDC(BeginPaint(AWnd, &FPaint)) {}
+  ~TmoxPaintDC() { EndPaint(FWnd, &FPaint); }
+  TmoxPaintDC(const TmoxPaintDC &) = delete;
+  TmoxPaintDC &operator=(const TmoxPaintDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
+  const PAINTSTRUCT &Paint() const noexcept { return FPaint; }
+
+ private:
+  HWND FWnd;
+  PAINTSTRUCT FPaint{};
+  HDC FDC;
+};
+
+// An object selected into a device context for the scope; the object it replaced is selected
+// again when the scope ends. No device context or no object selects nothing. The object must
+// outlive the guard (declare its owner first).
+class TmoxSelectObject {
+ public:
+  TmoxSelectObject(HDC ADC, HGDIOBJ AObject) noexcept
+      : FDC(ADC), FOld(ADC && AObject ? SelectObject(ADC, AObject) : nullptr) {}
+  ~TmoxSelectObject() {
+    if (FOld) SelectObject(FDC, FOld);
+  }
+  TmoxSelectObject(const TmoxSelectObject &) = delete;
+  TmoxSelectObject &operator=(const TmoxSelectObject &) = delete;
+
+ private:
+  HDC FDC;
+  HGDIOBJ FOld;
+};
+
+// Where a failure goes that happens while another exception already leaves the scope (the end of
+// a layout pass, of a batch): the application's error display. Defined by the application object.
+void ReportFailureWhileUnwinding(std::exception_ptr E) noexcept;
+
+// Runs Work, then Finish, which ends what Work began (a layout pass, a batch, a list's update):
+// Finish runs also when Work fails, and Work's exception goes on; should Finish then fail too,
+// that failure goes to ReportFailureWhileUnwinding.
+template <class TWork, class TFinish>
+void RunThenFinish(TWork &&Work, TFinish &&Finish) {
+  TmoxScopeExit failed([&Finish]() noexcept {
+    try {
+      Finish();
+    } catch (...) {
+      ReportFailureWhileUnwinding(std::current_exception());
+    }
+  });
+  Work();
+  failed.Release();
+  Finish();
+}

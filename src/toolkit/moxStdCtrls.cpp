@@ -12,14 +12,14 @@
 #include "moxDarkParts.h"
 #include "moxPalette.h"
 #include "moxScope.h"
+#include "moxWin32Failure.h"
 
 namespace {
 
 int FontTextHeight(HFONT Font) noexcept {
   TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
   if (!dc.Get()) return 0;
-  HGDIOBJ old = SelectObject(dc.Get(), Font);
-  TmoxScopeExit restore([&]() noexcept { SelectObject(dc.Get(), old); });
+  const TmoxSelectObject selected(dc.Get(), Font);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc.Get(), &tm);
   return tm.tmHeight;
@@ -96,8 +96,7 @@ void TmoxLabel::SizeToCaption() {
   RECT r{0, 0, 0, 0};
   TmoxMeasureDC dc;  // measured as on the screen, also before a window exists
   if (HDC measureDC = dc.Get()) {
-    HGDIOBJ old = SelectObject(measureDC, GetFont().GetHandle());
-    TmoxScopeExit restore([&]() noexcept { SelectObject(measureDC, old); });
+    const TmoxSelectObject selected(measureDC, GetFont().GetHandle());
     DrawTextW(measureDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_CALCRECT | DT_SINGLELINE | DT_LEFT | (FShowAccelChar ? 0 : DT_NOPREFIX));
   }
@@ -500,10 +499,11 @@ void TmoxComboBox::ApplyBoundsToWindow() {
   }
   const int height = DroppedWindowHeight(wnd);
   RECT closed{};
-  GetWindowRect(wnd, &closed);
+  const bool readClosed = Win32Succeeded(GetWindowRect(wnd, &closed), "GetWindowRect");
   // Every height the system is given is a list height to take, and it sizes the closed box once
-  // more: a box whose width and list stay as they are is told its new place alone.
-  PlaceWindow(height, height == FWindowHeight && closed.right - closed.left == GetWidth());
+  // more: a box whose width and list stay as they are is told its new place alone. A box whose
+  // width cannot be read is placed and sized in full.
+  PlaceWindow(height, readClosed && height == FWindowHeight && closed.right - closed.left == GetWidth());
   FWindowHeight = height;
   UpdateBoundsFromWindow();
 }
@@ -541,8 +541,10 @@ int TmoxComboBox::ListWindowHeight(int ClosedHeight, int RowHeight) const {
 
 int TmoxComboBox::DroppedWindowHeight(HWND Wnd) const {
   RECT closed{};
-  GetWindowRect(Wnd, &closed);
-  return ListWindowHeight(closed.bottom - closed.top, static_cast<int>(SendMessageW(Wnd, CB_GETITEMHEIGHT, 0, 0)));
+  // Unread, the closed box is as high as it was last seen.
+  const int closedHeight =
+      Win32Succeeded(GetWindowRect(Wnd, &closed), "GetWindowRect") ? closed.bottom - closed.top : GetHeight();
+  return ListWindowHeight(closedHeight, static_cast<int>(SendMessageW(Wnd, CB_GETITEMHEIGHT, 0, 0)));
 }
 
 void TmoxComboBox::ApplyDropDownHeight(bool AtOnce) {

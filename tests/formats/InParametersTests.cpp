@@ -57,6 +57,26 @@ std::wstring ComesBackAs(const std::wstring &AText) {
   return at == std::wstring::npos ? AText : AText.substr(0, at) + AText.substr(at + off.size());
 }
 
+std::wstring SwitchName(TmoxFormats &ARoot) { return ChosenFormatSwitchName(Face(ARoot)); }
+
+// The switch line of TEXT, applied, gives what TEXT gave: the same string and the same controls.
+// Only a format whose set is a module's own has none.
+void ExpectSwitchLineGivesTheSame(TmoxFormats &ARoot, const std::string &AState, const std::wstring &AText) {
+  const std::wstring given = Out(ARoot.Interface());
+  const std::vector<std::wstring> controls = ControlValues(ARoot);
+  const TmoxSwitchLine line = ChosenFormatSwitchLine(Face(ARoot), AText);
+  const bool builtIn = ARoot.GetFormatEntries()[static_cast<std::size_t>(ARoot.GetSelectedIndex())].BuiltInSet;
+  if (!line.Ok()) {
+    EXPECT_FALSE(builtIn) << AState << ": " << WideToUtf8(AText) << ": " << WideToUtf8(line.Problem);
+    return;
+  }
+  Face(ARoot).Reset();
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(ARoot)), line.Line, ChosenFormat(ARoot), SwitchName(ARoot));
+  ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(line.Line) << ": " << WideToUtf8(r.Message);
+  EXPECT_EQ(Out(ARoot.Interface()), given) << AState << ": " << WideToUtf8(line.Line);
+  EXPECT_EQ(ControlValues(ARoot), controls) << AState << ": " << WideToUtf8(line.Line);
+}
+
 // Applies the state's own string after scrambling the set and expects the same string and the
 // same controls. Where the string does not name all of the state (the method at Store, encryption
 // that only writes he=off), it comes back as ComesBackAs says, and the state it gives gives itself
@@ -71,9 +91,10 @@ void ExpectRoundTrip(TmoxFormats &ARoot, const std::string &AState) {
       text = Out(ARoot.Interface());
     }
     Face(ARoot).Reset();
-    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(ARoot)), text, ChosenFormat(ARoot));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(ARoot)), text, ChosenFormat(ARoot), SwitchName(ARoot));
     ASSERT_TRUE(r.Ok()) << AState << ": " << WideToUtf8(text) << ": " << WideToUtf8(r.Message);
     EXPECT_EQ(Out(ARoot.Interface()), ComesBackAs(text)) << AState;
+    ExpectSwitchLineGivesTheSame(ARoot, AState, text);
   }
   EXPECT_EQ(ControlValues(ARoot), controls) << AState << ": " << WideToUtf8(text);
 }
@@ -125,7 +146,7 @@ class InParametersRoot : public testing::Test {
   TmoxFormats &Root() { return *FRoot; }
   TmoxParameterSetPtr Set() { return Face(*FRoot); }
   std::wstring Apply(const std::wstring &AText) {
-    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), AText, ChosenFormat(*FRoot));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), AText, ChosenFormat(*FRoot), SwitchName(*FRoot));
     return r.Ok() ? Out(FRoot->Interface()) : L"error: " + r.Message;
   }
 
@@ -182,7 +203,7 @@ TEST(InParametersForkFormats, EveryReachableStateComesBackFromItsOwnString) {
   // any named count changes the stream (brotli); either way the level is read as given.
   const auto apply = [&](const wchar_t *AFormat, const std::wstring &AText) {
     SetText(root->Interface(), CPID_FORMAT, AFormat);
-    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(*root)), AText, ChosenFormat(*root));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(*root)), AText, ChosenFormat(*root), SwitchName(*root));
     return r.Ok() ? Out(root->Interface()) : L"error: " + r.Message;
   };
   EXPECT_EQ(apply(L"lz4", L"-mx=12 -mmt=off"), L"x=12 mt=1");
@@ -210,7 +231,7 @@ TEST(InParametersFastCodecs, EveryReachableStateComesBackFromItsOwnString) {
   TmoxRef<TmoxFormats> root = CreateFormats(folder.Path());
   EXPECT_EQ(AliasNamesOf(root->Interface(), CPID_COMPRESSION_METHOD).size(), 9u);
   ExpectEveryReachableStateBack(*root);
-  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(*root)), L"x=37 0=LIZARD", L"7z");
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Face(*root)), L"x=37 0=LIZARD", L"7z", L"7z");
   ASSERT_TRUE(r.Ok()) << WideToUtf8(r.Message);
   EXPECT_EQ(Out(root->Interface()), L"x=37 0=LIZARD s=67108864B mt=4 qs=on");
 }
@@ -220,8 +241,12 @@ TEST_F(InParametersRoot, TypedFormsReadAsTheWrittenOnes) {
   for (const wchar_t *typed : {L"x=9", L"X=9", L"-mx=9", L"-Mx=9 -m0=lzma2", L"x=9 0d=64m", L"x=9 0d=64M", L"x=9 0D=64mb",
                                L"x=9 0d=64MB", L"x=9 0d=65536k", L"x=9 0d=26", L"-mx=9 -md26", L"x=9 0d=65536KB", L"x=9 0d=67108864", L"x=9 0d=67108864b",
                                L"  x=9\t0d=67108864B \r\n", L"x=9 s=4g", L"x=9 s=4GB qs=on", L"x=9 qs", L"x=9 qs+", L"x=9 qs=true", L"x=9 -mqs=+",
-                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4", L"-mx"})
+                               L"-mx9", L"-mx9 -md64m -mqs", L"x9 mt4", L"-mx",
+                               // Blanks the edit once took for part of an item; a -t of the format.
+                               L"x=9\u00A00d=64m", L"-mx=9\u3000-md=64m", L"-t7z -mx=9", L"-T7Z -MX=9 -MQS=ON",
+                               L"-t7z -mx=9 -m0=LZMA2 -md=64m -mfb=64 -ms=4g -mmt=4 -mqs=on"})
     EXPECT_EQ(Apply(typed), ultra) << WideToUtf8(typed);
+  EXPECT_EQ(Apply(L"-tzip -mx=9"), L"error: -tzip: the line is for the format zip; the chosen format is 7z");
   for (const wchar_t *off : {L"qs=off", L"qs-", L"qs=-", L"qs=FALSE", L"-mqs=Off"})
     EXPECT_EQ(Apply(off), L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=4 qs=off") << WideToUtf8(off);
   // A level typed before the method is the method's level, as on 7-Zip's command line; a later
@@ -297,10 +322,10 @@ TEST_F(InParametersRoot, ErrorsNameTheItemAndChangeNothing) {
   };
   // A long item is named by its start.
   const std::wstring longItem = L"zz=" + std::wstring(128 * 1024, L'a');
-  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), longItem, ChosenFormat(Root()));
+  const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), longItem, ChosenFormat(Root()), SwitchName(Root()));
   EXPECT_EQ(r.Message, longItem.substr(0, 60) + L"...: no such setting in 7z");
   for (const auto &c : kCases) {
-    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), c.Text, ChosenFormat(Root()));
+    const TmoxInResult r = ApplyInParameters(ChosenFormatSet(Set()), c.Text, ChosenFormat(Root()), SwitchName(Root()));
     EXPECT_EQ(r.Code, c.Code) << WideToUtf8(c.Text);
     EXPECT_NE(r.Message.find(c.Message), std::wstring::npos) << WideToUtf8(c.Text) << " gave " << WideToUtf8(r.Message);
     EXPECT_EQ(Out(Root().Interface()), before) << WideToUtf8(c.Text);
@@ -338,40 +363,6 @@ TEST_F(InParametersRoot, OnlyTheChosenFormatChangesAndARefusedLineNothing) {
   EXPECT_EQ(Apply(L"x=1"), L"x=1 d=262144B fb=32 mt=4");
   ASSERT_EQ(SetText(Root().Interface(), CPID_FORMAT, L"7z"), S_FALSE);
   EXPECT_EQ(Out(Root().Interface()), L"x=9 0=LZMA2 0d=67108864B 0fb=64 s=4294967296B mt=4 qs=on");
-}
-
-TEST(InParametersText, SizesAndSwitchWords) {
-  const struct {
-    const wchar_t *Text;
-    bool Ok;
-    std::uint64_t Value;
-  } kSizes[] = {{L"0", true, 0},       {L"67108864B", true, 67108864}, {L"64m", true, 64 * MB}, {L"64Mb", true, 64 * MB},
-                {L"3k", true, 3 * KB}, {L"2G", true, 2 * GB},         {L"7b", true, 7},          {L"-1", true, ~0ull},
-                {L"-9223372036854775808", true, 1ull << 63},            {L"18446744073709551615", true, ~0ull},
-                {L"18446744073709551616", false, 0}, {L"17179869184G", false, 0}, {L"64mm", false, 0},
-                {L"m", false, 0},     {L"", false, 0},                  {L"-0", false, 0},         {L"-5k", false, 0},
-                {L"64 m", false, 0},  {L"1bB", false, 0},               {L"0x10", false, 0}};
-  for (const auto &c : kSizes) {
-    std::uint64_t v = 12345;
-    EXPECT_EQ(ParseSizeText(c.Text, v), c.Ok) << WideToUtf8(c.Text);
-    if (c.Ok) {
-      EXPECT_EQ(v, c.Value) << WideToUtf8(c.Text);
-    }
-  }
-  bool on = false;
-  for (const wchar_t *w : {L"on", L"ON", L"+", L"true", L"True"}) EXPECT_TRUE(ParseSwitchWord(w, on) && on) << WideToUtf8(w);
-  for (const wchar_t *w : {L"off", L"-", L"false", L"FALSE"}) EXPECT_TRUE(ParseSwitchWord(w, on) && !on) << WideToUtf8(w);
-  for (const wchar_t *w : {L"", L"yes", L"1", L"onn"}) EXPECT_FALSE(ParseSwitchWord(w, on)) << WideToUtf8(w);
-
-  std::vector<TmoxInItem> items;
-  ASSERT_TRUE(ParseInParameters(L" -mx=9  0= he- -m0=LZMA2:d=64m ", items).Ok());
-  ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0].Key, L"x");
-  EXPECT_EQ(items[1].Key, L"0");
-  EXPECT_TRUE(items[1].HasValue && items[1].Value.empty());
-  EXPECT_EQ(items[2].Key, L"he");
-  EXPECT_EQ(items[2].Value, L"-");
-  EXPECT_EQ(items[3].Value, L"LZMA2:d=64m");
 }
 
 }  // namespace

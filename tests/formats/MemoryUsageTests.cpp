@@ -177,7 +177,7 @@ const UnknownCase kUnknown[] = {
     {"no_thread_count", CLSID_7zFormat, L"x=5 0=LZMA2 0d=16777216B"},
     {"no_dictionary", CLSID_XzFormat, L"x=5 fb=32 mt=2"},
     {"size_that_is_no_number", CLSID_7zFormat, L"x=5 0=LZMA2 0d=16x mt=1"},
-    {"item_without_value", CLSID_7zFormat, L"x=5 0=LZMA2 0d=16777216B mt=1 qs"},
+    {"word_that_is_no_item", CLSID_7zFormat, L"x=5 0=LZMA2 0d=16777216B mt=1 =on"},
     {"level_above_the_tables", CLSID_ZipFormat, L"x=12 m=Deflate fb=128 pass=10 mt=4"},
     {"format_without_a_built_in_set", Make7ZipHandlerClassID(0x0A), L"x=5"},
     {"setting_for_a_format_that_only_stores", CLSID_TarFormat, L"x=5"},
@@ -196,6 +196,22 @@ TEST_P(MemoryUsageUnknown, BothFiguresAreUnknown) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, MemoryUsageUnknown, ::testing::ValuesIn(kUnknown),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+// The estimate reads a string as the dialog's edit reads it. It used to split on spaces alone and
+// to take a switch without a value for no item, so these gave no figures where the edit took them.
+TEST(MemoryUsage, ReadsEveryFormTheEditReads) {
+  const std::wstring written = L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=2 qs=on";
+  const TmoxMemoryUsage expected = EstimateMemoryUsage(CLSID_7zFormat, written);
+  ASSERT_TRUE(expected.Compress && expected.Decompress);
+  for (const wchar_t *text : {L"x=5\t0=LZMA2\u00A00d=16777216B\u30000fb=32 s=2147483648B mt=2 qs=on",
+                              L"x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=2 qs",
+                              L"-t7z -mx=5 -m0=LZMA2 -m0d=16m -m0fb=32 -ms=2g -mmt=2 -mqs+",
+                              L"X=5 0=lzma2 0D=16777216b 0FB=32 S=2147483648B MT=2 QS=ON"}) {
+    const TmoxMemoryUsage m = EstimateMemoryUsage(CLSID_7zFormat, text);
+    EXPECT_EQ(m.Compress, expected.Compress) << WideToUtf8(text);
+    EXPECT_EQ(m.Decompress, expected.Decompress) << WideToUtf8(text);
+  }
+}
 
 TEST(MemoryUsage, KeysAreReadWithoutRegardToCase) {
   EXPECT_EQ(Compress(CLSID_7zFormat, L"X=5 0=lzma2 0D=16777216b MT=1"), Compress(CLSID_7zFormat, L"x=5 0=LZMA2 0d=16777216B mt=1"));

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "moxErrorText.h"
 #include "moxModule_win.h"
 
 namespace {
@@ -51,3 +52,10 @@ TEST(ModuleLoadingWin, OtherFailuresAreReportedAsTheyAre) {
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(gFlagsSeen.size(), 1u);
 }
+
+namespace {
+
+// A code the system has no text for gives no text (the caller then shows the code alone).
+TEST(SystemErrorTextWin, NoTextForACodeTheSystemDoesNotKnow) { EXPECT_EQ(SystemErrorText(0x20001234u), L""); }
+
+}  // namespace

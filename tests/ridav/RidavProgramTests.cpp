@@ -78,6 +78,11 @@ std::string DefaultString() {
   return "x=5 0=LZMA2 0d=16777216B 0fb=32 s=2147483648B mt=" + std::to_string(threads) + " qs=on";
 }
 
+std::string DefaultSwitches() {
+  const unsigned threads = std::min<unsigned>(GetProcessorCount(), 8);
+  return "-t7z -mx=5 -m0=LZMA2 -md=16m -mfb=32 -ms=2g -mmt=" + std::to_string(threads) + " -mqs=on";
+}
+
 std::string FirstLine(const std::string &s) { return s.substr(0, s.find('\n')); }
 
 TEST(RidavProgram, DefaultTreeAndStringWithoutModules) {
@@ -231,6 +236,41 @@ TEST(RidavProgram, FixtureModuleFormatsAndSwitch) {
   EXPECT_EQ(tree["groups"][1]["parameters"][0]["control"], "check box");
 }
 
+// string --switches prints the settings as 7-Zip's switches, which --from takes back; show --json
+// carries them beside the string. A format whose set is its module's own has none: the command
+// says why (exit code 4), and the JSON holds null with the reason.
+TEST(RidavProgram, SwitchesAreTheSettingsAsSevenZipsCommandLine) {
+  TFixtureFolder folder;
+  folder.AddFixture(L"fxhandler");
+  const RunResult switches = Ridav(folder, {"string", "--switches"});
+  ASSERT_EQ(switches.Exit, 0) << switches.Err;
+  EXPECT_EQ(switches.Out, DefaultSwitches() + "\n");
+  const RunResult back = Ridav(folder, {"string", "--set", "Compression level=Ultra", "--from", DefaultSwitches()});
+  ASSERT_EQ(back.Exit, 0) << back.Err;
+  EXPECT_EQ(back.Out, DefaultString() + "\n");
+  const RunResult shown = Ridav(folder, {"show", "--json"});
+  ASSERT_EQ(shown.Exit, 0) << shown.Err;
+  const auto tree = nlohmann::json::parse(shown.Out);
+  EXPECT_EQ(tree["switches"], DefaultSwitches());
+  EXPECT_TRUE(tree["switchesProblem"].is_null());
+
+  const RunResult own = Ridav(folder, {"string", "--set", "Format=FxArc", "--switches"});
+  EXPECT_EQ(own.Exit, 4);
+  EXPECT_TRUE(own.Out.empty()) << own.Out;
+  EXPECT_NE(own.Err.find("FxArc come from its module's own parameter set"), std::string::npos) << own.Err;
+  const RunResult ownShown = Ridav(folder, {"show", "--set", "Format=FxArc", "--json"});
+  ASSERT_EQ(ownShown.Exit, 0) << ownShown.Err;
+  const auto ownTree = nlohmann::json::parse(ownShown.Out);
+  EXPECT_TRUE(ownTree["switches"].is_null());
+  EXPECT_NE(ownTree["switchesProblem"].get<std::string>().find("own parameter set"), std::string::npos);
+
+  // A line for another format is refused as a key of no setting is; --switches belongs to string.
+  const RunResult other = Ridav(folder, {"string", "--from", "-tzip -mx=9"});
+  EXPECT_EQ(other.Exit, 2);
+  EXPECT_NE(other.Err.find("-tzip: the line is for the format zip; the chosen format is 7z"), std::string::npos) << other.Err;
+  EXPECT_EQ(Ridav(folder, {"show", "--switches"}).Exit, 2);
+}
+
 // formats and codecs list what the dialog offers, also beside modules that answer oddly: a format
 // whose class ID cannot be read is left out, as are the codecs of a module that cannot be read.
 TEST(RidavProgram, FormatsAndCodecsListWhatTheDialogOffersBesideBrokenModules) {
@@ -316,7 +356,8 @@ TEST(RidavProgram, ShowEndsWithTheMemoryTheStringTakes) {
 
   const RunResult text = Ridav(folder, {"show"});
   ASSERT_EQ(text.Exit, 0) << text.Err;
-  const std::string tail = "Out parameters\n  " + DefaultString() + "\nMemory for compressing: " +
+  const std::string tail = "Out parameters\n  " + DefaultString() + "\n7-Zip switches\n  " + DefaultSwitches() +
+                           "\nMemory for compressing: " +
                            WideToUtf8(FormatMemorySize(*memory.Compress)) + "\nMemory for decompressing: " +
                            WideToUtf8(FormatMemorySize(*memory.Decompress)) + "\n";
   EXPECT_TRUE(text.Out.ends_with(tail)) << text.Out.substr(text.Out.rfind("Out parameters"));
@@ -334,7 +375,7 @@ TEST(RidavProgram, ShowEndsWithTheMemoryTheStringTakes) {
   const auto tree = nlohmann::ordered_json::parse(json.Out);
   std::vector<std::string> keys;
   for (const auto &item : tree.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"groups", "hidden", "string", "memory"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"groups", "hidden", "string", "switches", "switchesProblem", "memory"}));
   EXPECT_EQ(tree["memory"]["compress"], *memory.Compress);
   EXPECT_EQ(tree["memory"]["decompress"], *memory.Decompress);
 

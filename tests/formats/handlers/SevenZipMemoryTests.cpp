@@ -81,7 +81,7 @@ TEST_P(SevenZipMemory, EstimateIsWithinTenPercentOfThePeak) {
   ASSERT_EQ(RunShell("test -x /usr/bin/time"), 0) << "/usr/bin/time is missing: scripts/deps installs it";
   const MemoryPeerCase &c = GetParam();
   const TmoxParameterSetPtr set = BuiltInSet(c.ClassID);
-  const TmoxInResult applied = ApplyInParameters(set, c.Settings, Utf8ToWide(c.Format));
+  const TmoxInResult applied = ApplyInParameters(set, c.Settings, Utf8ToWide(c.Format), Utf8ToWide(c.Format));
   ASSERT_TRUE(applied.Ok()) << WideToUtf8(applied.Message);
   const std::wstring properties = BuildOutParameters(set.Get());
   const TmoxMemoryUsage estimate = EstimateMemoryUsage(c.ClassID, properties);
