@@ -22,25 +22,42 @@ std::wstring WindowText(HWND Wnd) {
 // background transparent for text.
 class TPaintScope {
 public:
-  explicit TPaintScope(HWND Wnd) noexcept : FWnd(Wnd), FDC(BeginPaint(Wnd, &FPaint)) {
-    if (!FDC) return;
-    FSaved = SaveDC(FDC);
-    if (auto font = reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0))) SelectObject(FDC, font);
-    SetBkMode(FDC, TRANSPARENT);
+  explicit TPaintScope(HWND Wnd) noexcept
+      : FPaint(Wnd), FFont(FPaint.Get(), reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0))) {
+    if (FPaint.Get()) SetBkMode(FPaint.Get(), TRANSPARENT);
   }
-  ~TPaintScope() {
-    if (FDC && FSaved) RestoreDC(FDC, FSaved);
-    EndPaint(FWnd, &FPaint);
+  HDC DC() const noexcept { return FPaint.Get(); }
+
+private:
+  TmoxPaintDC FPaint;
+  TmoxSelectObject FFont;
+};
+
+// A window's whole device context (its frame too), released at the end of the scope.
+class TWholeWindowDC {
+public:
+  explicit TWholeWindowDC(HWND Wnd) noexcept : FWnd(Wnd), FDC(GetWindowDC(Wnd)) {}
+  ~TWholeWindowDC() {
+    if (FDC) ReleaseDC(FWnd, FDC);
   }
-  TPaintScope(const TPaintScope &) = delete;
-  TPaintScope &operator=(const TPaintScope &) = delete;
-  HDC DC() const noexcept { return FDC; }
+  TWholeWindowDC(const TWholeWindowDC &) = delete;
+  TWholeWindowDC &operator=(const TWholeWindowDC &) = delete;
+  HDC Get() const noexcept { return FDC; }
 
 private:
   HWND FWnd;
-  PAINTSTRUCT FPaint{};
   HDC FDC;
-  int FSaved = 0;
+};
+
+// A solid pen of a dark part, Width pixels wide, selected for the scope.
+class TDarkPen {
+public:
+  TDarkPen(HDC DC, TmoxDarkPart Part, int Width) noexcept
+      : FPen(CreatePen(PS_SOLID, Width, Palette().Dark(Part))), FSelected(DC, FPen.Get()) {}
+
+private:
+  TmoxUniqueGdiObject FPen;
+  TmoxSelectObject FSelected;
 };
 
 void Fill(HDC DC, const RECT &R, P Part) noexcept { FillRect(DC, &R, Palette().DarkBrush(Part)); }
@@ -62,25 +79,21 @@ int Scaled(HDC DC, int Pixels) noexcept { return MulDiv(Pixels, GetDeviceCaps(DC
 // A check mark (two strokes) in Part inside Box.
 void DrawCheckMark(HDC DC, const RECT &Box, P Part) noexcept {
   const int w = Box.right - Box.left;
-  const int thick = std::max(1, w / 7);
-  TmoxUniqueGdiObject pen(CreatePen(PS_SOLID, thick, Palette().Dark(Part)));
-  HGDIOBJ old = SelectObject(DC, pen.Get());
+  const TDarkPen pen(DC, Part, std::max(1, w / 7));
   const POINT points[] = {{Box.left + w * 2 / 10, Box.top + w * 5 / 10},
                           {Box.left + w * 4 / 10, Box.top + w * 7 / 10},
                           {Box.left + w * 8 / 10, Box.top + w * 3 / 10}};
   Polyline(DC, points, 3);
-  SelectObject(DC, old);
 }
 
-// A downward chevron in Part, centred in Area.
-void DrawArrow(HDC DC, const RECT &Area, P Part) noexcept {
+// A chevron in Part, centred in Area, pointing down (or up).
+void DrawArrow(HDC DC, const RECT &Area, P Part, bool Up = false) noexcept {
   const int half = std::max(2, Scaled(DC, 4));
-  const int cx = (Area.left + Area.right) / 2, cy = (Area.top + Area.bottom) / 2 + half / 4;
-  TmoxUniqueGdiObject pen(CreatePen(PS_SOLID, std::max(1, Scaled(DC, 1)), Palette().Dark(Part)));
-  HGDIOBJ old = SelectObject(DC, pen.Get());
-  const POINT points[] = {{cx - half, cy - half / 2}, {cx, cy + half / 2}, {cx + half + 1, cy - half / 2 - 1}};
+  const int side = Up ? -1 : 1;  // which way the point goes
+  const int cx = (Area.left + Area.right) / 2, cy = (Area.top + Area.bottom) / 2 + side * half / 4;
+  const TDarkPen pen(DC, Part, std::max(1, Scaled(DC, 1)));
+  const POINT points[] = {{cx - half, cy - side * half / 2}, {cx, cy + side * half / 2}, {cx + half + 1, cy - side * (half / 2 + 1)}};
   Polyline(DC, points, 3);
-  SelectObject(DC, old);
 }
 
 }  // namespace
@@ -244,9 +257,9 @@ void PaintDarkComboBox(HWND Wnd) noexcept {
 }
 
 void PaintDarkEditFrame(HWND Wnd) noexcept {
-  HDC dc = GetWindowDC(Wnd);
+  const TWholeWindowDC windowDC(Wnd);
+  HDC dc = windowDC.Get();
   if (!dc) return;
-  TmoxScopeExit release([Wnd, dc] { ReleaseDC(Wnd, dc); });
   RECT window{}, client{};
   GetWindowRect(Wnd, &window);
   GetClientRect(Wnd, &client);
@@ -272,9 +285,9 @@ void PaintDarkScrollBar(HWND Wnd) noexcept {
   if (!GetScrollBarInfo(Wnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) ||
       !GetWindowRect(Wnd, &window) || !IntersectRect(&inside, &info.rcScrollBar, &window) || !EqualRect(&inside, &info.rcScrollBar))
     return;
-  HDC dc = GetWindowDC(Wnd);
+  const TWholeWindowDC windowDC(Wnd);
+  HDC dc = windowDC.Get();
   if (!dc) return;
-  TmoxScopeExit release([Wnd, dc] { ReleaseDC(Wnd, dc); });
   RECT bar = info.rcScrollBar;
   OffsetRect(&bar, -window.left, -window.top);
   Fill(dc, bar, P::Background);
@@ -283,16 +296,7 @@ void PaintDarkScrollBar(HWND Wnd) noexcept {
   const RECT up{bar.left, bar.top, bar.right, bar.top + arrow};
   const RECT down{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
   DrawArrow(dc, down, P::HotBorder);
-  // The up arrow: the down chevron mirrored.
-  {
-    const int half = std::max(2, Scaled(dc, 4));
-    const int cx = (up.left + up.right) / 2, cy = (up.top + up.bottom) / 2 - half / 4;
-    TmoxUniqueGdiObject pen(CreatePen(PS_SOLID, std::max(1, Scaled(dc, 1)), Palette().Dark(P::HotBorder)));
-    HGDIOBJ old = SelectObject(dc, pen.Get());
-    const POINT points[] = {{cx - half, cy + half / 2}, {cx, cy - half / 2}, {cx + half + 1, cy + half / 2 + 1}};
-    Polyline(dc, points, 3);
-    SelectObject(dc, old);
-  }
+  DrawArrow(dc, up, P::HotBorder, true);
   if (info.xyThumbBottom > info.xyThumbTop) {
     RECT thumb{bar.left + 2, bar.top + info.xyThumbTop, bar.right - 2, bar.top + info.xyThumbBottom};
     Fill(dc, thumb, P::Border);

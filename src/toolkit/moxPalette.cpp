@@ -21,11 +21,7 @@ bool TmoxPalette::Refresh() noexcept {
 
 void TmoxPalette::BuildObjects() noexcept {
   // Built only while dark: light mode paints with the system's own brushes.
-  for (std::size_t i = 0; i < FBrushes.size(); ++i) {
-    const bool dark = IsDark();
-    FBrushes[i].Reset(dark ? CreateSolidBrush(FDark.Values[i]) : nullptr);
-    FPens[i].Reset(dark ? CreatePen(PS_SOLID, 1, FDark.Values[i]) : nullptr);
-  }
+  for (std::size_t i = 0; i < FBrushes.size(); ++i) FBrushes[i].Reset(IsDark() ? CreateSolidBrush(FDark.Values[i]) : nullptr);
 }
 
 TmoxDarkPart TmoxPalette::DarkPartOf(int SystemIndex) noexcept {
@@ -79,8 +75,6 @@ HBRUSH TmoxPalette::Brush(TmoxColor Color) const noexcept {
 HBRUSH TmoxPalette::DarkBrush(TmoxDarkPart Part) const noexcept {
   return FBrushes[static_cast<std::size_t>(Part)].Get<HBRUSH>();
 }
-
-HPEN TmoxPalette::DarkPen(TmoxDarkPart Part) const noexcept { return FPens[static_cast<std::size_t>(Part)].Get<HPEN>(); }
 
 TmoxPalette &Palette() noexcept {
   static TmoxPalette palette;

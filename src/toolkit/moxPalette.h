@@ -10,8 +10,9 @@
 //   if (Palette().IsDark()) PaintDarkCheckBox(...);   // a control's own dark painting
 //   Palette().Refresh();                               // the system's look changed: true if ours did
 //
-// Brushes and pens live in the palette and are rebuilt when the mode changes; a caller uses them
-// while painting and never deletes them.
+// Brushes live in the palette and are rebuilt when the mode changes; a caller uses them while
+// painting and never deletes them. (Strokes scale with the DPI of the window they are drawn in:
+// their pens are made where they are drawn.)
 #pragma once
 
 #include <windows.h>
@@ -72,7 +73,7 @@ public:
   TmoxAppearance GetAppearance() const noexcept { return FAppearance; }
   bool IsDark() const noexcept { return FAppearance == TmoxAppearance::Dark; }
   // Reads the system's look again (SystemAppearance); true when the palette's mode changed, its
-  // brushes and pens then rebuilt.
+  // brushes then rebuilt.
   bool Refresh() noexcept;
 
   // The colour as this mode paints it: an RGB value as it is, a system or own colour by the palette.
@@ -80,11 +81,9 @@ public:
   // A brush of a system or own colour for this mode (light: the system's own brush, which follows
   // the scheme); 0 for an RGB value.
   HBRUSH Brush(TmoxColor Color) const noexcept;
-  // The dark palette's values, brushes and pens (for the parts painted only while dark).
-  const TmoxDarkColors &Dark() const noexcept { return FDark; }
+  // The dark palette's values and brushes (for the parts painted only while dark).
   COLORREF Dark(TmoxDarkPart Part) const noexcept { return FDark[Part]; }
   HBRUSH DarkBrush(TmoxDarkPart Part) const noexcept;
-  HPEN DarkPen(TmoxDarkPart Part) const noexcept;
 
 private:
   void BuildObjects() noexcept;
@@ -94,7 +93,6 @@ private:
   TmoxAppearance FAppearance = TmoxAppearance::Light;
   TmoxDarkColors FDark;
   std::array<TmoxUniqueGdiObject, static_cast<std::size_t>(TmoxDarkPart::Count)> FBrushes;
-  std::array<TmoxUniqueGdiObject, static_cast<std::size_t>(TmoxDarkPart::Count)> FPens;
   TmoxUniqueGdiObject FLightRefusedBrush;
 };
 
