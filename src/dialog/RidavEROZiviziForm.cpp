@@ -19,10 +19,6 @@ TmoxParameterSetPtr CreateProgramRootSet() {
   return TmoxParameterSetPtr(root->Interface());
 }
 
-bool IsComboKind(TmoxWinControl *Control) noexcept {
-  return dynamic_cast<Tmox7zParamComboBox *>(Control) || dynamic_cast<Tmox7zHistoryParamEdit *>(Control);
-}
-
 TmoxLayoutRect RectOf(const TmoxWinControl &Control) noexcept {
   return {Control.GetLeft(), Control.GetTop(), Control.GetWidth(), Control.GetHeight()};
 }
@@ -47,6 +43,12 @@ std::wstring MemoryText(const std::optional<UINT64> &Bytes) { return Bytes ? For
 
 }  // namespace
 
+bool TDovorEdiRow::IsFormat() const { return Parameter().GetID() == CPID_FORMAT; }
+
+Tmox7zParamCheckBox *TDovorEdiRow::CheckBox() const noexcept {
+  return IsCheckBox() ? static_cast<Tmox7zParamCheckBox *>(Control) : nullptr;
+}
+
 TDovorEdiForm::TDovorEdiForm(TmoxComponent *AOwner) : TDovorEdiForm(AOwner, TmoxParameterSetPtr()) {}
 
 TDovorEdiForm::TDovorEdiForm(TmoxComponent *AOwner, TmoxParameterSetPtr ARootSet) : TmoxShellUIForm(AOwner) {
@@ -62,8 +64,7 @@ TDovorEdiForm::~TDovorEdiForm() {
   // framework frees them.
   FParameterSet.reset();
   FGroupBoxes.clear();
-  FParamLabels.clear();
-  FParamControls.clear();
+  FRows.clear();
 }
 
 void TDovorEdiForm::LoadFormResource() {
@@ -114,14 +115,13 @@ void TDovorEdiForm::CreateParamControls() {
   FreeComponent(FNoSettingsNote);
   FNoSettingsNote = nullptr;
   FNoSettings = false;
-  for (int i = ParamControlCount() - 1; i >= 0; --i) {
-    FreeComponent(FParamLabels[static_cast<size_t>(i)]);
-    FreeComponent(FParamControls[static_cast<size_t>(i)]);
+  for (auto it = FRows.rbegin(); it != FRows.rend(); ++it) {
+    FreeComponent(it->Label);
+    FreeComponent(it->Control);
   }
   for (auto it = FGroupBoxes.rbegin(); it != FGroupBoxes.rend(); ++it) FreeComponent(*it);
   FGroupBoxes.clear();
-  FParamLabels.clear();
-  FParamControls.clear();
+  FRows.clear();
 
   for (int c : {0, 1, 2, 3, 4, -1}) AddCategory(c);
   CreateNoSettingsNote();
@@ -148,50 +148,64 @@ void TDovorEdiForm::AddCategory(int C) {
     if (!InCategoryGroup(parameter.GetCategory(), C)) continue;
     const UINT32 flags = parameter.GetFlags();
     if (!(flags & CPF_ACTIVE) || (flags & CPF_HIDDEN)) continue;
-    const TmoxParameterAliasPtr aliases = QueryAliases(parameter);
     if (!box) box = GroupBoxFor(C);
-
-    auto *label = new Tmox7zParamLabel(box, parameter);
-    label->SetGroupStart(box->GetControlCount() == 0);  // arrow keys stay inside the group
-    label->SetParent(box);
-    FParamLabels.push_back(label);
-    TmoxWinControl *control = CreateParamControl(box, parameter, aliases, label);
-    control->SetParent(box);
-    FParamControls.push_back(control);
+    FRows.push_back(CreateParamRow(box, parameter));
   }
 }
 
-TmoxWinControl *TDovorEdiForm::CreateParamControl(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
-                                                   const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label) {
+TDovorEdiRow TDovorEdiForm::CreateParamRow(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter) {
+  const TmoxParameterAliasPtr aliases = QueryAliases(Parameter);
+  TDovorEdiRow row;
+  row.Label = new Tmox7zParamLabel(Box, Parameter);
+  row.Label->SetGroupStart(Box->GetControlCount() == 0);  // arrow keys stay inside the group
+  row.Label->SetParent(Box);
+  CreateParamControl(row, Box, Parameter, aliases);
+  row.Control->SetParent(Box);
+  return row;
+}
+
+void TDovorEdiForm::CreateParamControl(TDovorEdiRow &Row, TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
+                                       const TmoxParameterAliasPtr &Aliases) {
   TmoxNotifyEvent parametersChanged = [this] { UpdateControls(); };
   TmoxNotifyEvent valueChanged = [this] { UpdateOutParameters(); };
-  if (Aliases) return new Tmox7zParamComboBox(Box, Aliases, parametersChanged, valueChanged);
+  if (Aliases) {
+    Row.Control = new Tmox7zParamComboBox(Box, Aliases, parametersChanged, valueChanged);
+    Row.Kind = TmoxLayoutControlKind::ComboBox;
+    return;
+  }
   switch (Parameter.GetVarType()) {
     case VT_BSTR:
     case VT_UI4:
     case VT_UI8:
-      if (Parameter.GetFlags() & CPF_PLAIN_EDIT) return new Tmox7zParamEdit(Box, Parameter, parametersChanged, valueChanged);
-      return new Tmox7zHistoryParamEdit(Box, Parameter, parametersChanged, valueChanged);
-    case VT_BOOL: {
+      if (Parameter.GetFlags() & CPF_PLAIN_EDIT) {
+        Row.Control = new Tmox7zParamEdit(Box, Parameter, parametersChanged, valueChanged);
+        Row.Kind = TmoxLayoutControlKind::Edit;
+      } else {
+        Row.Control = new Tmox7zHistoryParamEdit(Box, Parameter, parametersChanged, valueChanged);
+        Row.Kind = TmoxLayoutControlKind::ComboBox;  // an editable drop-down
+      }
+      return;
+    case VT_BOOL:
       // The check box shows the caption itself; it starts the group where its windowless label would.
-      Label->SetVisible(false);
-      return new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
-    }
+      Row.Label->SetVisible(false);
+      Row.Control = new Tmox7zParamCheckBox(Box, Parameter, parametersChanged, valueChanged);
+      Row.Kind = TmoxLayoutControlKind::CheckBox;
+      return;
     default:
       RaiseHResult(E_NOTIMPL);
   }
 }
 
 TmoxWinControl *TDovorEdiForm::InitialFocusControl() {
-  for (TmoxWinControl *control : FParamControls)
-    if (control->CanFocus() && control->GetTabStop()) return control;
+  for (const TDovorEdiRow &row : FRows)
+    if (row.Control->CanFocus() && row.Control->GetTabStop()) return row.Control;
   return nullptr;
 }
 
 void TDovorEdiForm::UpdateControls() {
-  for (int i = 0; i < ParamControlCount(); ++i) {
-    QueryParamControl(FParamLabels[static_cast<size_t>(i)])->LoadFromParameter();
-    QueryParamControl(FParamControls[static_cast<size_t>(i)])->LoadFromParameter();
+  for (const TDovorEdiRow &row : FRows) {
+    QueryParamControl(row.Label)->LoadFromParameter();
+    QueryParamControl(row.Control)->LoadFromParameter();
   }
   UpdateNoSettingsNote();
   AssignDialogAccessKeys();
@@ -200,34 +214,26 @@ void TDovorEdiForm::UpdateControls() {
 void TDovorEdiForm::AssignDialogAccessKeys() {
   // The bottom row's keys come first: they are the same whatever the parameters are.
   std::vector<std::wstring> sources{FixedTextWithKey(L"Out parameters"), FixedTextWithKey(L"Reset")};
-  for (int i = 0; i < ParamControlCount(); ++i) {
-    const auto *checkBox = dynamic_cast<Tmox7zParamCheckBox *>(FParamControls[static_cast<size_t>(i)]);
-    sources.push_back(checkBox ? checkBox->CaptionSource() : FParamLabels[static_cast<size_t>(i)]->CaptionSource());
-  }
+  for (const TDovorEdiRow &row : FRows)
+    sources.push_back(row.IsCheckBox() ? row.CheckBox()->CaptionSource() : row.Label->CaptionSource());
   const std::vector<std::wstring> assigned = AssignAccessKeys(sources);
   if (FOutLabel->GetCaption() != assigned[0]) FOutLabel->SetCaption(assigned[0]);
   if (FResetButton->GetCaption() != assigned[1]) FResetButton->SetCaption(assigned[1]);
-  for (int i = 0; i < ParamControlCount(); ++i) {
-    const std::wstring &caption = assigned[static_cast<size_t>(i) + 2];
-    if (auto *checkBox = dynamic_cast<Tmox7zParamCheckBox *>(FParamControls[static_cast<size_t>(i)]))
-      checkBox->AssignCaption(caption);
+  auto caption = assigned.begin() + 2;
+  for (const TDovorEdiRow &row : FRows) {
+    if (row.IsCheckBox())
+      row.CheckBox()->AssignCaption(*caption++);
     else
-      FParamLabels[static_cast<size_t>(i)]->AssignCaption(caption);
+      row.Label->AssignCaption(*caption++);
   }
 }
-
-namespace {
-
-bool IsFormatControl(TmoxWinControl *AControl) { return QueryParamControl(AControl)->GetParameter().GetID() == CPID_FORMAT; }
-
-}  // namespace
 
 // In the group of "Format" (the first group when there is none), below its rows.
 void TDovorEdiForm::CreateNoSettingsNote() {
   if (FGroupBoxes.empty()) return;
   TmoxWinControl *box = FGroupBoxes.front();
-  for (TmoxWinControl *control : FParamControls)
-    if (IsFormatControl(control)) box = control->GetParent();
+  for (const TDovorEdiRow &row : FRows)
+    if (row.IsFormat()) box = row.Control->GetParent();
   FNoSettingsNote = new TmoxLabel(this);
   FNoSettingsNote->SetVisible(false);
   FNoSettingsNote->SetParent(box);
@@ -240,12 +246,10 @@ void TDovorEdiForm::UpdateNoSettingsNote() {
   const bool none = FNoSettingsNote && !ChosenFormatOffersSettings(FParameterSet);
   if (none == FNoSettings) return;
   FNoSettings = none;
-  for (int i = 0; i < ParamControlCount(); ++i) {
-    TmoxWinControl *control = FParamControls[static_cast<size_t>(i)];
-    if (IsFormatControl(control)) continue;
-    control->SetVisible(!none);
-    // A check box's label stays hidden: the box shows the caption itself.
-    if (!dynamic_cast<Tmox7zParamCheckBox *>(control)) FParamLabels[static_cast<size_t>(i)]->SetVisible(!none);
+  for (const TDovorEdiRow &row : FRows) {
+    if (row.IsFormat()) continue;
+    row.Control->SetVisible(!none);
+    if (!row.IsCheckBox()) row.Label->SetVisible(!none);
   }
   for (TmoxShellGroupBox *box : FGroupBoxes)
     box->SetVisible(!none || box == FNoSettingsNote->GetParent());
@@ -303,31 +307,39 @@ void TDovorEdiForm::WndProc(TmoxMessage &Message) {
 void TDovorEdiForm::UpdateMetrics() {
   TmoxShellUIForm::UpdateMetrics();
   TmoxShellUI &ui = ShellUI();
-  for (int i = 0; i < ParamControlCount(); ++i) {
-    QueryParamControl(FParamLabels[static_cast<size_t>(i)])->ApplyMetrics(ui);
-    QueryParamControl(FParamControls[static_cast<size_t>(i)])->ApplyMetrics(ui);
+  for (const TDovorEdiRow &row : FRows) {
+    QueryParamControl(row.Label)->ApplyMetrics(ui);
+    QueryParamControl(row.Control)->ApplyMetrics(ui);
   }
   ui.AutoSizeEdit(FOutEdit);
   ui.AutoSizeButton(FResetButton);
 }
 
-TmoxLayoutRow TDovorEdiForm::LayoutRowOf(int Index) {
-  TmoxWinControl *control = FParamControls[static_cast<size_t>(Index)];
+TmoxLayoutRow TDovorEdiForm::LayoutRowOf(const TDovorEdiRow &Row) {
   TmoxLayoutRow row;
-  row.Indent = QueryParamControl(control)->GetParameter().GetIndent();
-  row.Label = RectOf(*FParamLabels[static_cast<size_t>(Index)]);
-  row.Control = RectOf(*control);
-  if (dynamic_cast<Tmox7zParamCheckBox *>(control)) {
-    row.Kind = TmoxLayoutControlKind::CheckBox;
-  } else if (IsComboKind(control)) {
-    row.Kind = TmoxLayoutControlKind::ComboBox;
-    row.ComboStyle = static_cast<int>(GetWindowLongPtrW(control->GetHandle(), GWL_STYLE) & 3);
-  } else {
-    // Where the edit's client area starts inside it, so the label can sit level with its text.
-    row.Kind = TmoxLayoutControlKind::Edit;
-    row.ControlClientTop = control->GetClientOffset().y;
+  row.Kind = Row.Kind;
+  row.Indent = Row.Parameter().GetIndent();
+  row.Label = RectOf(*Row.Label);
+  row.Control = RectOf(*Row.Control);
+  switch (Row.Kind) {
+    case TmoxLayoutControlKind::CheckBox:
+      break;
+    case TmoxLayoutControlKind::ComboBox:
+      row.ComboStyle = static_cast<int>(GetWindowLongPtrW(Row.Control->GetHandle(), GWL_STYLE) & 3);
+      break;
+    case TmoxLayoutControlKind::Edit:
+      // Where the edit's client area starts inside it, so the label can sit level with its text.
+      row.ControlClientTop = Row.Control->GetClientOffset().y;
+      break;
   }
   return row;
+}
+
+std::vector<const TDovorEdiRow *> TDovorEdiForm::ShownRowsIn(const TmoxShellGroupBox *Box) const {
+  std::vector<const TDovorEdiRow *> shown;
+  for (const TDovorEdiRow &row : FRows)
+    if (row.Control->GetParent() == Box && row.Control->GetVisible()) shown.push_back(&row);
+  return shown;
 }
 
 void TDovorEdiForm::ArrangeControls() {
@@ -338,30 +350,26 @@ void TDovorEdiForm::ArrangeControls() {
                                   ui.LabelSpacingY,      ui.UnrelatedSpacingX, ui.UnrelatedSpacingY,
                                   ui.CharsToPixels(80)};
   // Only what is shown takes room: the groups and rows a format without settings hides do not.
-  // The note, when shown, is the last row of its group (-1 among the members).
+  // The note, when shown, is the last row of its group.
+  struct TShownGroup {
+    TmoxShellGroupBox *Box;
+    std::vector<const TDovorEdiRow *> Rows;
+    bool WithNote;
+  };
   TmoxDialogLayout layout;
-  std::vector<TmoxShellGroupBox *> boxes;
-  std::vector<std::vector<int>> members;
+  std::vector<TShownGroup> shown;
   for (TmoxShellGroupBox *box : FGroupBoxes) {
     if (!box->GetVisible()) continue;
-    TmoxLayoutGroup group;
-    std::vector<int> rows;
-    for (int i = 0; i < ParamControlCount(); ++i) {
-      TmoxWinControl *control = FParamControls[static_cast<size_t>(i)];
-      if (control->GetParent() != box || !control->GetVisible()) continue;
-      group.Rows.push_back(LayoutRowOf(i));
-      rows.push_back(i);
-    }
-    if (FNoSettingsNote && FNoSettingsNote->GetVisible() && FNoSettingsNote->GetParent() == box) {
+    TShownGroup &group = shown.emplace_back(
+        TShownGroup{box, ShownRowsIn(box), FNoSettingsNote && FNoSettingsNote->GetVisible() && FNoSettingsNote->GetParent() == box});
+    TmoxLayoutGroup &laid = layout.Groups.emplace_back();
+    for (const TDovorEdiRow *row : group.Rows) laid.Rows.push_back(LayoutRowOf(*row));
+    if (group.WithNote) {
       TmoxLayoutRow note;
       note.Kind = TmoxLayoutControlKind::CheckBox;  // a control that shows its own text, at indent 0
       note.Control = RectOf(*FNoSettingsNote);
-      group.Rows.push_back(note);
-      rows.push_back(-1);
+      laid.Rows.push_back(note);
     }
-    layout.Groups.push_back(std::move(group));
-    boxes.push_back(box);
-    members.push_back(std::move(rows));
   }
   for (size_t i = 0; i < FMemoryLabels.size(); ++i) layout.Lines.push_back({RectOf(*FMemoryLabels[i]), RectOf(*FMemoryValues[i])});
   layout.OutLabel = RectOf(*FOutLabel);
@@ -370,18 +378,15 @@ void TDovorEdiForm::ArrangeControls() {
 
   ArrangeDialog(layout, metrics);
 
-  for (size_t g = 0; g < boxes.size(); ++g) {
-    Place(*boxes[g], layout.Groups[g].Box);
-    for (size_t r = 0; r < members[g].size(); ++r) {
-      const TmoxLayoutRow &row = layout.Groups[g].Rows[r];
-      if (members[g][r] < 0) {
-        Place(*FNoSettingsNote, row.Control);
-        continue;
-      }
-      const auto i = static_cast<size_t>(members[g][r]);
-      if (row.Kind != TmoxLayoutControlKind::CheckBox) Place(*FParamLabels[i], row.Label);
-      Place(*FParamControls[i], row.Control);
+  for (size_t g = 0; g < shown.size(); ++g) {
+    const TmoxLayoutGroup &laid = layout.Groups[g];
+    Place(*shown[g].Box, laid.Box);
+    for (size_t r = 0; r < shown[g].Rows.size(); ++r) {
+      const TDovorEdiRow &row = *shown[g].Rows[r];
+      if (!row.IsCheckBox()) Place(*row.Label, laid.Rows[r].Label);
+      Place(*row.Control, laid.Rows[r].Control);
     }
+    if (shown[g].WithNote) Place(*FNoSettingsNote, laid.Rows.back().Control);
   }
   for (size_t i = 0; i < FMemoryLabels.size(); ++i) {
     Place(*FMemoryLabels[i], layout.Lines[i].Label);

@@ -21,6 +21,21 @@
 #include "mox7zParamControls.h"
 #include "moxShellForm.h"
 
+// One parameter's row of the dialog: its label, the control bound to the same parameter, and the
+// kind of that control, fixed when the row is made. A check box shows its caption itself: its label
+// stays hidden, is never placed, and the box carries the access key.
+struct TDovorEdiRow {
+  Tmox7zParamLabel *Label = nullptr;
+  TmoxWinControl *Control = nullptr;
+  TmoxLayoutControlKind Kind = TmoxLayoutControlKind::Edit;
+
+  TmoxParameterPtr Parameter() const { return Label->GetParameter(); }
+  bool IsFormat() const;
+  bool IsCheckBox() const noexcept { return Kind == TmoxLayoutControlKind::CheckBox; }
+  // The check box of a check-box row (null for every other row).
+  Tmox7zParamCheckBox *CheckBox() const noexcept;
+};
+
 class TDovorEdiForm : public TmoxShellUIForm {
 public:
   // Over the root set of the program's own folder (every "*.dll" there is a module).
@@ -32,10 +47,10 @@ public:
   void AfterConstruction() override;
 
   int GroupBoxCount() const noexcept { return static_cast<int>(FGroupBoxes.size()); }
-  int ParamControlCount() const noexcept { return static_cast<int>(FParamControls.size()); }
+  int ParamControlCount() const noexcept { return static_cast<int>(FRows.size()); }
   TmoxShellGroupBox *GetGroupBox(int Index) const { return FGroupBoxes.at(static_cast<size_t>(Index)); }
-  Tmox7zParamLabel *GetParamLabel(int Index) const { return FParamLabels.at(static_cast<size_t>(Index)); }
-  TmoxWinControl *GetParamControl(int Index) const { return FParamControls.at(static_cast<size_t>(Index)); }
+  Tmox7zParamLabel *GetParamLabel(int Index) const { return FRows.at(static_cast<size_t>(Index)).Label; }
+  TmoxWinControl *GetParamControl(int Index) const { return FRows.at(static_cast<size_t>(Index)).Control; }
   // The memory lines: 0 compressing, 1 decompressing.
   TmoxLabel *GetMemoryLabel(int Index) const { return FMemoryLabels.at(static_cast<size_t>(Index)); }
   TmoxLabel *GetMemoryValue(int Index) const { return FMemoryValues.at(static_cast<size_t>(Index)); }
@@ -70,9 +85,14 @@ private:
   void CreateFixedControls();
   void AddCategory(int C);
   TmoxShellGroupBox *GroupBoxFor(int C);
-  TmoxWinControl *CreateParamControl(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
-                                      const TmoxParameterAliasPtr &Aliases, Tmox7zParamLabel *Label);
-  TmoxLayoutRow LayoutRowOf(int Index);
+  // The row of a visible parameter, its label and control parented to the box.
+  TDovorEdiRow CreateParamRow(TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter);
+  // The control of a row and its kind; a check box hides the row's label.
+  void CreateParamControl(TDovorEdiRow &Row, TmoxShellGroupBox *Box, const TmoxParameterPtr &Parameter,
+                          const TmoxParameterAliasPtr &Aliases);
+  static TmoxLayoutRow LayoutRowOf(const TDovorEdiRow &Row);
+  // The rows the box shows, in order.
+  std::vector<const TDovorEdiRow *> ShownRowsIn(const TmoxShellGroupBox *Box) const;
   // Every label of a parameter, every check box and the bottom row get keys unique among them.
   void AssignDialogAccessKeys();
   void UpdateMemoryLines(const std::wstring &OutParameters);
@@ -81,8 +101,7 @@ private:
 
   TmoxParameterSetPtr FParameterSet;
   std::vector<TmoxShellGroupBox *> FGroupBoxes;
-  std::vector<Tmox7zParamLabel *> FParamLabels;
-  std::vector<TmoxWinControl *> FParamControls;
+  std::vector<TDovorEdiRow> FRows;
   std::array<TmoxLabel *, 2> FMemoryLabels{};
   std::array<TmoxLabel *, 2> FMemoryValues{};
   bool FMemoryExceeded = false;

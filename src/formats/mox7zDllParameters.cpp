@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace {
+#include "mox7zSizes.h"
 
-constexpr UINT64 KB = 1024;
-constexpr UINT64 MB = 1024 * KB;
-constexpr UINT64 GB = 1024 * MB;
+namespace {
 
 // A size in output mode: the byte count as signed decimal text followed by "B", kept in AText.
 PROPVARIANT ByteSizeValue(const PROPVARIANT &Value, const Tmox7zParameterSet &ASet, TmoxPropVariant &AText) {
@@ -429,8 +427,7 @@ void Tmox7zFormat::AddRegistryCodec(ICompressCodecsInfo2 *Info, UINT32 AIndex) {
   read(kID);
   std::int64_t id = 0;
   CheckHResult(PropToInt64(*value, id));
-  // Only the codecs of the 0x04F7xxxx block are methods of this format.
-  if ((static_cast<UINT32>(id) & 0xFFFF0000u) != 0x04F70000u) return;
+  if (!InSevenZipCodecBlock(static_cast<UINT64>(id))) return;
   read(kEncoderAssigned);
   bool hasEncoder = false;
   CheckHResult(PropToBoolean(*value, hasEncoder));

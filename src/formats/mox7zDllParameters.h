@@ -316,6 +316,13 @@ class Tmox7zCodecProxy : public Tmox7zZeroParameterSet {
   TmoxSolidBlockSize *FSolidBlock = nullptr;
 };
 
+// The method-ID block 0x04F7xxxx: of the registry's codecs only those whose ID lies in it (in the
+// low 32 bits; the high 32 bits are not looked at) can be methods of the 7z format.
+constexpr UINT32 kSevenZipCodecBlock = 0x04F7;
+constexpr bool InSevenZipCodecBlock(UINT64 AMethodID) noexcept {
+  return (static_cast<UINT32>(AMethodID) >> 16) == kSevenZipCodecBlock;
+}
+
 // The built-in set of the 7z archive format. Its sub-sets are the methods "LZMA2", "LZMA",
 // "PPMd", "BZip2" and one codec proxy per registry codec in the 0x04F7xxxx block that has an
 // encoder. A registry handed over through ISetCompressCodecsInfo2 rebuilds the set; the caller

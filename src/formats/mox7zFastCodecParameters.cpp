@@ -4,9 +4,9 @@
 #include <span>
 #include <utility>
 
-namespace {
+#include "mox7zSizes.h"
 
-constexpr UINT64 MB = 1024 * 1024;
+namespace {
 
 using LevelAlias = std::pair<const wchar_t *, UINT32>;
 

@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "mox7zSizes.h"
 
-constexpr UINT64 KB = 1024;
-constexpr UINT64 MB = 1024 * KB;
+namespace {
 
 constexpr Tmox7zLevelAliasRec kStoreToUltra[] = {{L"@Store", 0},  {L"@Fastest", 1}, {L"@Fast", 3},
                                                   {L"@Normal", 5}, {L"@Maximum", 7}, {L"@Ultra", 9}};
@@ -240,7 +239,7 @@ Tmox7zZipEncryptionMethod::Tmox7zZipEncryptionMethod(Tmox7zParameterSet &ASet, T
   // AES-256 first, so that an archive is encrypted soundly unless the user asks for ZipCrypto.
   AddAliasStr(L"AES-256", L"AES256");
   AddAliasStr(L"ZipCrypto", L"ZipCrypto");
-  AddMaster(&AEncryptArchive, 1, 0);  // enabled while the switch is on
+  AddMaster(&AEncryptArchive, Tmox7zMasterKind::SwitchedOn, 0);
 }
 
 Tmox7zNoCompressionMethod::Tmox7zNoCompressionMethod(Tmox7zParameterSet &ASet) : Tmox7zParameterAlias(ASet) {

@@ -9,15 +9,13 @@
 
 #include "mox7zDllParameters.h"
 #include "mox7zHandlerParameters.h"
+#include "mox7zSizes.h"
 
 // Every figure below is the peak resident set of 7zz 26.02 compressing piped input (so that it
 // cannot shrink its tables to the input's size) and extracting the result, on Linux x86-64; see
 // README, "Memory", and scripts/bench-memory, which measures them again.
 
 namespace {
-
-constexpr UINT64 KB = 1024;
-constexpr UINT64 MB = 1024 * KB;
 
 // ---------------------------------------------------------------------------------------------
 // The property string

@@ -24,6 +24,26 @@
 
 // ---- Theme services -------------------------------------------------------------------------
 
+// Theme parts, states and properties the shell controls use (the values of vsstyle.h and vssym32.h).
+constexpr int BP_PUSHBUTTON_PART = 1;
+constexpr int PBS_NORMAL_STATE = 1;
+constexpr int BP_CHECKBOX_PART = 3;
+constexpr int CBS_CHECKEDNORMAL_STATE = 5;
+constexpr int BP_GROUPBOX_PART = 4;
+constexpr int GBS_NORMAL_STATE = 1;
+constexpr int GBS_DISABLED_STATE = 2;
+constexpr int TMT_FONT_PROP = 210;
+// The system's check box bitmap: 4 columns by 3 rows of glyphs.
+constexpr WORD OBM_CHECKBOXES_ID = 32759;
+
+// Messages of the per-monitor DPI support (declared here: the SDK declares them only for newer
+// target versions than ours).
+constexpr UINT WM_MOX_DPICHANGED = 0x02E0;
+constexpr UINT WM_MOX_DPICHANGED_BEFOREPARENT = 0x02E2;
+constexpr UINT WM_MOX_DPICHANGED_AFTERPARENT = 0x02E3;
+constexpr UINT WM_MOX_GETDPISCALEDSIZE = 0x02E4;
+
+
 // Each returns the system function's result, or, when the function is missing: E_NOTIMPL for the
 // HRESULT wrappers, no theme (nullptr) for the handle wrappers, false for IsAppThemed and
 // IsThemeActive.

@@ -285,22 +285,22 @@ UINT32 Tmox7zParameter::GetFlags() {
 bool Tmox7zParameter::MasterHolds(const Tmox7zMasterRec &Rec) {
   Tmox7zBaseParameter &m = *Rec.Master;
   switch (Rec.Kind) {
-    case 0: return (m.GetFlags() & CPF_ENABLED) != 0;
-    case 1: {
+    case Tmox7zMasterKind::Enabled: return (m.GetFlags() & CPF_ENABLED) != 0;
+    case Tmox7zMasterKind::SwitchedOn: {
       const PROPVARIANT v = m.GetValue();
       return v.vt != VT_BOOL || v.boolVal != 0;
     }
-    case 2: return m.GetAliasIndex() == Rec.Value;
-    case 3: return m.GetAliasIndex() != Rec.Value;
-    case 4: return m.GetAliasIndex() > Rec.Value;
-    case 5: return m.GetAliasIndex() >= Rec.Value;
-    case 6: return m.GetAliasIndex() < Rec.Value;
-    case 7: return m.GetAliasIndex() <= Rec.Value;
+    case Tmox7zMasterKind::IndexEqual: return m.GetAliasIndex() == Rec.Value;
+    case Tmox7zMasterKind::IndexNotEqual: return m.GetAliasIndex() != Rec.Value;
+    case Tmox7zMasterKind::IndexAbove: return m.GetAliasIndex() > Rec.Value;
+    case Tmox7zMasterKind::IndexAtLeast: return m.GetAliasIndex() >= Rec.Value;
+    case Tmox7zMasterKind::IndexBelow: return m.GetAliasIndex() < Rec.Value;
+    case Tmox7zMasterKind::IndexAtMost: return m.GetAliasIndex() <= Rec.Value;
     default: return true;
   }
 }
 
-void Tmox7zParameter::AddMaster(Tmox7zBaseParameter *AMaster, std::uint8_t AKind, UINT32 AValue) {
+void Tmox7zParameter::AddMaster(Tmox7zBaseParameter *AMaster, Tmox7zMasterKind AKind, UINT32 AValue) {
   CheckPointer(AMaster);
   ReserveForAppend(FMasters);
   FMasters.push_back({AMaster, AKind, AValue});

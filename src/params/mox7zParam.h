@@ -85,10 +85,24 @@ class Tmox7zBaseParameter {
   TmoxInterfaceSlot<ICompressParameterAlias, Tmox7zBaseParameter> FFace;
 };
 
+// Which test a master condition makes of its master. The index tests compare the master's alias
+// index with the condition's value, both unsigned. Every number above IndexAtMost (8 to 255) is a
+// test that always holds.
+enum class Tmox7zMasterKind : std::uint8_t {
+  Enabled = 0,     // the master reports CPF_ENABLED
+  SwitchedOn = 1,  // the master's value is no VT_BOOL, or a true one
+  IndexEqual = 2,
+  IndexNotEqual = 3,
+  IndexAbove = 4,
+  IndexAtLeast = 5,
+  IndexBelow = 6,
+  IndexAtMost = 7,
+};
+
 // One master condition: while it fails, the parameter reports itself disabled.
 struct Tmox7zMasterRec {
   Tmox7zBaseParameter *Master;  // a parameter of the same set, not owned
-  std::uint8_t Kind;            // 0 enabled, 1 switched on, 2..7 alias index = ≠ > ≥ < ≤ Value
+  Tmox7zMasterKind Kind;
   UINT32 Value;
 };
 
@@ -113,8 +127,8 @@ class Tmox7zParameter : public Tmox7zBaseParameter {
   void SetAliasList(bool Value) { SetFlag(CPF_ALIAS_LIST, Value); }
   void SetHidden(bool Value) { SetFlag(CPF_HIDDEN, Value); }
 
-  // Appends a condition on another parameter of the same set (kinds as in Tmox7zMasterRec).
-  void AddMaster(Tmox7zBaseParameter *AMaster, std::uint8_t AKind, UINT32 AValue);
+  // Appends a condition on another parameter of the same set.
+  void AddMaster(Tmox7zBaseParameter *AMaster, Tmox7zMasterKind AKind, UINT32 AValue);
 
  protected:
   explicit Tmox7zParameter(Tmox7zParameterSet &ASet);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "mox7zDll.h"
+#include "mox7zDllParameters.h"
 #include "mox7zParameterAPI.h"
 #include "moxArchiveSevenZipCodecs.h"
 #include "moxModule.h"
@@ -144,7 +145,7 @@ int RunChild(const std::wstring &path) {
     ICompressParameterSet *set = CreateSet(create, encoder);
     if (!set) continue;
     ++sets;
-    if ((id >> 16) != 0x04F7)
+    if (!InSevenZipCodecBlock(id))
       Note("codec \"" + name + "\" hands out a set, but its ID " + HexID(id) +
            " lies outside the block 0x04F7xxxx: the 7z format offers it as no method");
     CheckSet("codec", name, HexID(id), set, create, encoder, sink);

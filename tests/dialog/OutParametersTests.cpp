@@ -1,7 +1,7 @@
 // The encoder property string over hand-made sets.
 #include <gtest/gtest.h>
 
-#include "../params/TestParameters.h"
+#include "TestParameters.h"
 #include "mox7zOutParameters.h"
 #include "mox7zParamText.h"
 

@@ -4,8 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "../localization/TestEnvironment.h"
+#include "TestEnvironment.h"
 #include "mox7zParamText.h"
+#include "mox7zSizes.h"
 #include "moxLocale.h"
 #include "moxShellFixedTexts.h"
 #include "moxText.h"
@@ -69,7 +70,6 @@ TEST_F(ParamText, FormatByteSizeUsesTheLargestWholeUnit) {
 }
 
 TEST_F(ParamText, FormatMemorySizeRoundsUpInTheLargestUnitReached) {
-  constexpr std::uint64_t MB = 1048576, GB = 1024 * MB;
   const struct {
     std::uint64_t Count;
     const wchar_t *Expected;

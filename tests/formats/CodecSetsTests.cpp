@@ -182,6 +182,16 @@ TEST(CodecSets, FastCodecLookupByEncoderClass) {
 }
 
 // The parameter lists as the dialog sees them.
+// The 7z format and ridav's check share one rule for which codec IDs can be methods.
+TEST(CodecSets, MethodBlockIsTheHighHalfOfTheLow32Bits) {
+  const struct {
+    UINT64 ID;
+    bool In;
+  } kCases[] = {{0x04F71101, true},  {0x04F70000, true},  {0x04F7FFFF, true},  {0x1'04F7'1101ull, true},
+                {0x04F80000, false}, {0x04F6FFFF, false}, {0x00030101, false}, {0x04F7'0000'0000ull, false}};
+  for (const auto &c : kCases) EXPECT_EQ(InSevenZipCodecBlock(c.ID), c.In) << std::hex << c.ID;
+}
+
 TEST(CodecSets, AliasLists) {
   const ProcessorCountPin pin(4);
   auto lzma2 = CreateParameterSet<Tmox7zFormatLZMA2Codec>();
@@ -233,7 +243,7 @@ TEST(LizardCodec, LevelsAboveNineAreRefused) {
   EXPECT_EQ(SetText(set, CPID_COMPRESSION_LEVEL, L"ultra"), E_INVALIDARG);
   // Nothing changed: neither the level nor what it drives.
   EXPECT_EQ(NumberOf(set, CPID_COMPRESSION_LEVEL), 1u);
-  EXPECT_EQ(NumberOf(set, CPID_SOLID_BLOCK_SIZE), 8 * kMB);
+  EXPECT_EQ(NumberOf(set, CPID_SOLID_BLOCK_SIZE), 8 * MB);
   // A text that is a number is taken like the number.
   EXPECT_EQ(SetText(set, CPID_COMPRESSION_LEVEL, L"9"), S_FALSE);
   EXPECT_EQ(NumberOf(set, CPID_COMPRESSION_LEVEL), 9u);

@@ -175,8 +175,8 @@ TEST(Format7z, CodecWithoutParameterSetGetsALevelAndSolidBlocks) {
   EXPECT_EQ(NumberOf(f.Set(), CPID_COMPRESSION_LEVEL), 5u);
   EXPECT_EQ(Out(f.Set()), L"x=5 0=Plain s=2147483648B qs=on");
 
-  const std::pair<UINT32, UINT64> levels[] = {{9, 4 * kGB}, {1, 16 * kMB}, {2, 32 * kMB}, {3, 128 * kMB},
-                                              {4, 512 * kMB}, {5, 2 * kGB}, {6, 4 * kGB}, {12, 4 * kGB}};
+  const std::pair<UINT32, UINT64> levels[] = {{9, 4 * GB}, {1, 16 * MB}, {2, 32 * MB}, {3, 128 * MB},
+                                              {4, 512 * MB}, {5, 2 * GB}, {6, 4 * GB}, {12, 4 * GB}};
   for (const auto &[level, solid] : levels) {
     SCOPED_TRACE(level);
     EXPECT_EQ(SetUI4(f.Set(), CPID_COMPRESSION_LEVEL, level), S_FALSE);
@@ -282,7 +282,7 @@ TEST_P(CodecProxyPlacement, AddsTheSolidBlockWhereItBelongs) {
   const TmoxParameterPtr solid = FindParam(proxy->Interface(), CPID_SOLID_BLOCK_SIZE);
   ASSERT_TRUE(solid);
   if (c.Name != std::string("OwnSolidBlockIsKept")) {
-    EXPECT_EQ(Number(solid.GetValue()), 2 * kGB);
+    EXPECT_EQ(Number(solid.GetValue()), 2 * GB);
   }
 }
 

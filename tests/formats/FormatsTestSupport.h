@@ -13,11 +13,8 @@
 #include "mox7zDllParameters.h"
 #include "mox7zFastCodecParameters.h"
 #include "mox7zOutParameters.h"
+#include "mox7zSizes.h"
 #include "moxSystem.h"
-
-constexpr UINT64 kKB = 1024;
-constexpr UINT64 kMB = 1024 * kKB;
-constexpr UINT64 kGB = 1024 * kMB;
 
 // The processor count the sets see while the object lives.
 class ProcessorCountPin {

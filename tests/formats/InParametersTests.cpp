@@ -345,8 +345,8 @@ TEST(InParametersText, SizesAndSwitchWords) {
     const wchar_t *Text;
     bool Ok;
     std::uint64_t Value;
-  } kSizes[] = {{L"0", true, 0},       {L"67108864B", true, 67108864}, {L"64m", true, 64 * kMB}, {L"64Mb", true, 64 * kMB},
-                {L"3k", true, 3 * kKB}, {L"2G", true, 2 * kGB},         {L"7b", true, 7},          {L"-1", true, ~0ull},
+  } kSizes[] = {{L"0", true, 0},       {L"67108864B", true, 67108864}, {L"64m", true, 64 * MB}, {L"64Mb", true, 64 * MB},
+                {L"3k", true, 3 * KB}, {L"2G", true, 2 * GB},         {L"7b", true, 7},          {L"-1", true, ~0ull},
                 {L"-9223372036854775808", true, 1ull << 63},            {L"18446744073709551615", true, ~0ull},
                 {L"18446744073709551616", false, 0}, {L"17179869184G", false, 0}, {L"64mm", false, 0},
                 {L"m", false, 0},     {L"", false, 0},                  {L"-0", false, 0},         {L"-5k", false, 0},

@@ -9,12 +9,10 @@
 #include "mox7zDllParameters.h"
 #include "mox7zHandlerParameters.h"
 #include "mox7zMemoryUsage.h"
+#include "mox7zSizes.h"
 #include "moxText.h"
 
 namespace {
-
-constexpr UINT64 KB = 1024;
-constexpr UINT64 MB = 1024 * KB;
 
 // An estimate is good when it is within 10 % of the peak, or 4 MB for small figures.
 bool Near(UINT64 AEstimate, UINT64 APeak) {

@@ -48,7 +48,7 @@ TEST(SharedProperties, SolidBlockSizeList) {
   EXPECT_STREQ(solid->GetAliasDisplayName(11), L"#1 GB");
   EXPECT_STREQ(solid->GetAliasDisplayName(17), L"#64 GB");
   EXPECT_STREQ(solid->GetAliasDisplayName(18), L"@Solid");
-  EXPECT_EQ(Number(solid->GetAliasValue(17)), 64 * kGB);
+  EXPECT_EQ(Number(solid->GetAliasValue(17)), 64 * GB);
   EXPECT_EQ(Number(solid->GetAliasValue(18)), 0x7FFFFFFFFFFFFFFFull);
   EXPECT_EQ(Number(solid->GetValue()), 0u);
   EXPECT_STREQ(solid->GetName(), L"s");

@@ -123,7 +123,7 @@ TEST(Parameter, PlainParameterRefusesAliasInterface) {
 }
 
 struct MasterCase {
-  std::uint8_t Kind;
+  Tmox7zMasterKind Kind;
   UINT32 Value;
   std::vector<bool> EnabledAtIndex;  // master alias index 0, 1, 2
 };
@@ -144,18 +144,22 @@ TEST_P(MasterConditions, ClearEnabledWhileTheyFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MasterConditions,
-                         ::testing::Values(MasterCase{2, 1, {false, true, false}}, MasterCase{3, 1, {true, false, true}},
-                                           MasterCase{4, 1, {false, false, true}}, MasterCase{5, 1, {false, true, true}},
-                                           MasterCase{6, 1, {true, false, false}}, MasterCase{7, 1, {true, true, false}},
-                                           MasterCase{8, 1, {true, true, true}}));
+                         ::testing::Values(MasterCase{Tmox7zMasterKind::IndexEqual, 1, {false, true, false}},
+                                           MasterCase{Tmox7zMasterKind::IndexNotEqual, 1, {true, false, true}},
+                                           MasterCase{Tmox7zMasterKind::IndexAbove, 1, {false, false, true}},
+                                           MasterCase{Tmox7zMasterKind::IndexAtLeast, 1, {false, true, true}},
+                                           MasterCase{Tmox7zMasterKind::IndexBelow, 1, {true, false, false}},
+                                           MasterCase{Tmox7zMasterKind::IndexAtMost, 1, {true, true, false}},
+                                           // a number no test has: the condition always holds
+                                           MasterCase{static_cast<Tmox7zMasterKind>(8), 1, {true, true, true}}));
 
 TEST(MasterConditions, EnabledAndSwitchedOnMasters) {
   auto set = CreateParameterSet<TestSet>();
   auto *sw = CreateParameter<TestParameter>(*set, Desc(VT_BOOL, 1));
   auto *slave = CreateParameter<TestParameter>(*set, Desc(VT_UI4, 2));
   auto *second = CreateParameter<TestParameter>(*set, Desc(VT_UI4, 3));
-  slave->AddMaster(sw, 1, 0);
-  second->AddMaster(slave, 0, 0);
+  slave->AddMaster(sw, Tmox7zMasterKind::SwitchedOn, 0);
+  second->AddMaster(slave, Tmox7zMasterKind::Enabled, 0);
   EXPECT_FALSE(slave->IsEnabled());
   EXPECT_FALSE(second->IsEnabled());
   sw->SetValueBool(true);

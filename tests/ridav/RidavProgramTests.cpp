@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../localization/TestEnvironment.h"
 #include "FixtureFolder.h"
+#include "TestEnvironment.h"
 #include "mox7zDllParameters.h"
 #include "mox7zMemoryUsage.h"
 #include "mox7zParamText.h"

@@ -1,7 +1,7 @@
 // The dialog's view of a set without a window, and changes made by name and shown value.
 #include <gtest/gtest.h>
 
-#include "../params/TestParameters.h"
+#include "TestParameters.h"
 #include "ridavTree.h"
 
 namespace {

@@ -15,11 +15,10 @@
 #include "mox7zInParameters.h"
 #include "mox7zMemoryUsage.h"
 #include "mox7zOutParameters.h"
+#include "mox7zSizes.h"
 #include "moxText.h"
 
 namespace {
-
-constexpr std::uint64_t MB = 1024 * 1024;
 
 struct MemoryPeerCase {
   const char *Name;

@@ -1,0 +1,3 @@
+#include "moxShellEdit.h"
+
+TmoxShellEdit::TmoxShellEdit(TmoxComponent *AOwner) : TmoxEdit(AOwner) { SetAutoSize(false); }
