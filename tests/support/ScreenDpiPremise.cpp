@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <string>
 
 namespace {
 
