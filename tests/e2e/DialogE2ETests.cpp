@@ -194,7 +194,8 @@ private:
 
 // The dialog scales with the screen: its client size over the resolution this process sees
 // equals that of the reference run (normally at 96 DPI) whose figures the file named by
-// MOX_E2E_SIZE_REFERENCE holds. MOX_E2E_SIZE_RECORD names a file that receives this run's figures.
+// MOX_E2E_SIZE_REFERENCE holds, at the resolution MOX_TEST_DPI names. MOX_E2E_SIZE_RECORD names a
+// file that receives this run's figures.
 void ExpectClientSizeFollowsTheResolution(HWND Form) {
   RECT client{};
   ASSERT_TRUE(GetClientRect(Form, &client));
@@ -207,6 +208,10 @@ void ExpectClientSizeFollowsTheResolution(HWND Form) {
   }
   const char *reference = std::getenv("MOX_E2E_SIZE_REFERENCE");
   if (!reference) return;
+  // Scaled by the resolution seen, the check would pass at any: the run asserts the one it was given.
+  const char *expected = std::getenv("MOX_TEST_DPI");
+  ASSERT_NE(expected, nullptr) << "a size comparison names its resolution in MOX_TEST_DPI";
+  ASSERT_EQ(dpi, std::atoi(expected)) << "the process sees " << dpi << " DPI";
   FILE *file = std::fopen(reference, "r");
   ASSERT_NE(file, nullptr) << reference;
   int referenceDpi = 0;

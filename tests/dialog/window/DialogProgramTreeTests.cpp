@@ -55,6 +55,9 @@ TEST_F(ProgramTreeTest, OpeningAListShowsTheChosenEntry) {
   const int ultra = RowOf(level, L"Ultra");
   Pick(level, ultra);
   EXPECT_EQ(level->GetItemIndex(), ultra);
+  // The pointer out of the way: a list dropped under it follows it (in Tahoma at 144 DPI the level
+  // list drops over the screen's centre, where the pointer starts); F4 opens it so, with the pointer elsewhere.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   SendMessageW(level->GetHandle(), CB_SHOWDROPDOWN, TRUE, 0);
   Application().ProcessMessages();
   EXPECT_EQ(level->GetItemIndex(), ultra);
