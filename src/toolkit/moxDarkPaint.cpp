@@ -33,22 +33,6 @@ private:
   TmoxSelectObject FFont;
 };
 
-// A window's whole device context (its frame too), released at the end of the scope.
-class TWholeWindowDC {
-public:
-  explicit TWholeWindowDC(HWND Wnd) noexcept : FWnd(Wnd), FDC(GetWindowDC(Wnd)) {}
-  ~TWholeWindowDC() {
-    if (FDC) ReleaseDC(FWnd, FDC);
-  }
-  TWholeWindowDC(const TWholeWindowDC &) = delete;
-  TWholeWindowDC &operator=(const TWholeWindowDC &) = delete;
-  HDC Get() const noexcept { return FDC; }
-
-private:
-  HWND FWnd;
-  HDC FDC;
-};
-
 // A solid pen of a dark part, Width pixels wide, selected for the scope.
 class TDarkPen {
 public:
@@ -71,6 +55,29 @@ struct TCues {
 TCues KeyboardCues(HWND Wnd) noexcept {
   const auto state = static_cast<UINT>(SendMessageW(Wnd, WM_QUERYUISTATE, 0, 0));
   return {(state & UISF_HIDEFOCUS) != 0, (state & UISF_HIDEACCEL) != 0};
+}
+
+// What a button shows of its state now.
+struct TButtonLook {
+  RECT Client{};
+  bool Enabled, Checked, Pushed, Hot, Focused;
+  TCues Cues;
+  // Hot: the mouse is over it by the button's own tracking (the system's BST_HOT counts too).
+  TButtonLook(HWND Wnd, bool MouseOver) noexcept
+      : Enabled(IsWindowEnabled(Wnd) != FALSE), Focused(GetFocus() == Wnd), Cues(KeyboardCues(Wnd)) {
+    GetClientRect(Wnd, &Client);
+    const auto state = static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0));
+    Checked = (state & BST_CHECKED) != 0;
+    Pushed = (state & BST_PUSHED) != 0;
+    Hot = MouseOver || (state & BST_HOT) != 0;
+  }
+};
+
+// A focus rectangle that shows on the dark ground it is drawn over.
+void DrawDarkFocus(HDC DC, const RECT &R, P Ground) noexcept {
+  SetTextColor(DC, Palette().Dark(P::Text));
+  SetBkColor(DC, Palette().Dark(Ground));
+  DrawFocusRect(DC, &R);
 }
 
 // Lengths scale with the device's DPI: the box and the arrow are 96-DPI figures.
@@ -115,12 +122,9 @@ void PaintDarkCheckBox(HWND Wnd) noexcept {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
-  RECT client{};
-  GetClientRect(Wnd, &client);
-  const bool enabled = IsWindowEnabled(Wnd) != FALSE;
-  const auto state = static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0));
-  const bool checked = (state & BST_CHECKED) != 0, pushed = (state & BST_PUSHED) != 0, hot = (state & BST_HOT) != 0;
-  const TCues cues = KeyboardCues(Wnd);
+  const TButtonLook look(Wnd, false);
+  const RECT &client = look.Client;
+  const bool enabled = look.Enabled, hot = look.Hot;
   Fill(dc, client, P::Background);
 
   // The caption keeps the place the layout gave it: the box takes what is left of it on the left.
@@ -132,21 +136,19 @@ void PaintDarkCheckBox(HWND Wnd) noexcept {
   const int box = std::max(5, std::min({Scaled(dc, 13), static_cast<int>(client.bottom), textLeft > 0 ? textLeft : 13}));
   const int boxTop = (client.bottom - box) / 2;
   const RECT boxRect{0, boxTop, box, boxTop + box};
-  Fill(dc, boxRect, !enabled ? P::Background : pushed ? P::Pressed : hot ? P::Hot : P::Raised);
+  Fill(dc, boxRect, !enabled ? P::Background : look.Pushed ? P::Pressed : hot ? P::Hot : P::Raised);
   Frame(dc, boxRect, !enabled ? P::DisabledText : hot ? P::Text : P::HotBorder);
-  if (checked) DrawCheckMark(dc, boxRect, enabled ? P::Text : P::DisabledText);
+  if (look.Checked) DrawCheckMark(dc, boxRect, enabled ? P::Text : P::DisabledText);
 
   SetTextColor(dc, Palette().Dark(enabled ? P::Text : P::DisabledText));
   RECT text{textLeft, client.top, client.right, client.bottom};
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-            DT_SINGLELINE | DT_VCENTER | DT_LEFT | (cues.HideAccel ? DT_HIDEPREFIX : 0));
-  if (GetFocus() == Wnd && !cues.HideFocus) {
+            DT_SINGLELINE | DT_VCENTER | DT_LEFT | (look.Cues.HideAccel ? DT_HIDEPREFIX : 0));
+  if (look.Focused && !look.Cues.HideFocus) {
     const int height = textRect.bottom - textRect.top;
-    RECT focus{textLeft + LOWORD(GetTabbedTextExtentW(dc, L" ", 1, 0, nullptr)) - 1, (client.bottom - height) / 2,
-               std::min<LONG>(client.right, textLeft + textWidth + 1), (client.bottom - height) / 2 + height};
-    SetTextColor(dc, Palette().Dark(P::Text));
-    SetBkColor(dc, Palette().Dark(P::Background));
-    DrawFocusRect(dc, &focus);
+    const RECT focus{textLeft + LOWORD(GetTabbedTextExtentW(dc, L" ", 1, 0, nullptr)) - 1, (client.bottom - height) / 2,
+                     std::min<LONG>(client.right, textLeft + textWidth + 1), (client.bottom - height) / 2 + height};
+    DrawDarkFocus(dc, focus, P::Background);
   }
 }
 
@@ -154,14 +156,10 @@ void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
-  RECT client{};
-  GetClientRect(Wnd, &client);
-  const bool enabled = IsWindowEnabled(Wnd) != FALSE;
-  const auto state = static_cast<UINT>(SendMessageW(Wnd, BM_GETSTATE, 0, 0));
-  const bool pushed = (state & BST_PUSHED) != 0, hot = Hot || (state & BST_HOT) != 0;
+  const TButtonLook look(Wnd, Hot);
+  const RECT &client = look.Client;
+  const bool enabled = look.Enabled, pushed = look.Pushed, hot = look.Hot, focused = look.Focused;
   const bool isDefault = (GetWindowLongW(Wnd, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
-  const bool focused = GetFocus() == Wnd;
-  const TCues cues = KeyboardCues(Wnd);
 
   // The parent's ground around the rounded-off corners, then the face and its frame.
   Fill(dc, client, P::Background);
@@ -177,13 +175,11 @@ void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept {
   RECT text = client;
   if (pushed) OffsetRect(&text, 1, 1);
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-            DT_SINGLELINE | DT_VCENTER | DT_CENTER | (cues.HideAccel ? DT_HIDEPREFIX : 0));
-  if (focused && !cues.HideFocus) {
+            DT_SINGLELINE | DT_VCENTER | DT_CENTER | (look.Cues.HideAccel ? DT_HIDEPREFIX : 0));
+  if (focused && !look.Cues.HideFocus) {
     RECT focus = client;
     InflateRect(&focus, -Scaled(dc, 3), -Scaled(dc, 3));
-    SetTextColor(dc, Palette().Dark(P::Text));
-    SetBkColor(dc, Palette().Dark(P::Raised));
-    DrawFocusRect(dc, &focus);
+    DrawDarkFocus(dc, focus, pushed ? P::Pressed : hot ? P::Hot : P::Raised);
   }
 }
 
@@ -257,7 +253,7 @@ void PaintDarkComboBox(HWND Wnd) noexcept {
 }
 
 void PaintDarkEditFrame(HWND Wnd) noexcept {
-  const TWholeWindowDC windowDC(Wnd);
+  const TmoxWindowDC windowDC(Wnd, TmoxDCArea::WholeWindow);
   HDC dc = windowDC.Get();
   if (!dc) return;
   RECT window{}, client{};
@@ -285,7 +281,7 @@ void PaintDarkScrollBar(HWND Wnd) noexcept {
   if (!GetScrollBarInfo(Wnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) ||
       !GetWindowRect(Wnd, &window) || !IntersectRect(&inside, &info.rcScrollBar, &window) || !EqualRect(&inside, &info.rcScrollBar))
     return;
-  const TWholeWindowDC windowDC(Wnd);
+  const TmoxWindowDC windowDC(Wnd, TmoxDCArea::WholeWindow);
   HDC dc = windowDC.Get();
   if (!dc) return;
   RECT bar = info.rcScrollBar;

@@ -106,11 +106,16 @@ using TmoxUniqueGdiObject = TmoxUniqueHandle<HGDIOBJ, &moxScopeDetail::DeleteGdi
 template <typename TInterface>
 using TmoxUniqueInterface = TmoxUniqueHandle<TInterface *, &moxScopeDetail::ReleaseInterface<TInterface>>;
 
+// Which part of a window a device context paints: its client area (GetDC) or the whole window
+// with its frame (GetWindowDC).
+enum class TmoxDCArea { Client, WholeWindow };
+
 // The device context of a window (of the screen for no window), released at the end of the scope;
 // Get() is 0 when none could be had.
 class TmoxWindowDC {
  public:
-  explicit TmoxWindowDC(HWND AWnd = nullptr) noexcept : FWnd(AWnd), FDC(GetDC(AWnd)) {}
+  explicit TmoxWindowDC(HWND AWnd = nullptr, TmoxDCArea AArea = TmoxDCArea::Client) noexcept
+      : FWnd(AWnd), FDC(AArea == TmoxDCArea::WholeWindow ? GetWindowDC(AWnd) : GetDC(AWnd)) {}
   ~TmoxWindowDC() {
     if (FDC) ReleaseDC(FWnd, FDC);
   }

@@ -690,11 +690,6 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
       case WM_ERASEBKGND:
         Message.Result = 1;
         return;
-      case CN_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(Message.WParam);
-        Message.Result = DisabledFieldColor(*this, dc, ControlColor(dc));
-        return;
-      }
       case WM_CTLCOLORLISTBOX:
         // The list asks the combo box, which would pass it to its parent as the list's.
         if (FListWnd && reinterpret_cast<HWND>(Message.LParam) == FListWnd) {
@@ -702,8 +697,9 @@ void TmoxComboBox::WndProc(TmoxMessage &Message) {
           return;
         }
         break;
-      case WM_CTLCOLORSTATIC:
-        if (FEditWnd && reinterpret_cast<HWND>(Message.LParam) == FEditWnd) {
+      case WM_CTLCOLORSTATIC:  // the disabled inner edit of an editable style
+      case CN_CTLCOLORSTATIC:  // the disabled fixed list (its closed field is ours, its list the system's)
+        if (Message.Msg == CN_CTLCOLORSTATIC || (FEditWnd && reinterpret_cast<HWND>(Message.LParam) == FEditWnd)) {
           HDC dc = reinterpret_cast<HDC>(Message.WParam);
           Message.Result = DisabledFieldColor(*this, dc, ControlColor(dc));
           return;
