@@ -8,6 +8,8 @@ constexpr int AppModeDefault = 0;
 constexpr int AppModeAllowDark = 1;
 constexpr DWORD DarkModeAttribute = 20;        // DWMWA_USE_IMMERSIVE_DARK_MODE
 constexpr DWORD DarkModeAttributeBefore2004 = 19;
+// Marks a window given a dark theme class, so that only such a window is given its own back.
+constexpr const wchar_t *DarkClassProperty = L"moxDarkThemeClass";
 
 using TSetPreferredAppMode = int(WINAPI *)(int Mode);
 using TAllowDarkModeForWindow = BOOL(WINAPI *)(HWND Wnd, BOOL Allow);
@@ -64,6 +66,11 @@ bool ApplyDarkTitleBar(HWND Wnd, bool Dark) noexcept {
 bool ApplyDarkControlTheme(HWND Wnd, const wchar_t *DarkClass, bool Dark) noexcept {
   const TDarkFunctions &f = DarkFunctions();
   if (!Wnd || !f.AppModeFunctions()) return false;
+  // A window that never took a dark class is left as the system made it.
+  if (!Dark && !GetPropW(Wnd, DarkClassProperty)) return false;
   f.AllowDarkModeForWindow(Wnd, Dark ? TRUE : FALSE);
-  return SUCCEEDED(f.SetWindowTheme(Wnd, Dark ? DarkClass : nullptr, nullptr));
+  if (!SUCCEEDED(f.SetWindowTheme(Wnd, Dark ? DarkClass : nullptr, nullptr))) return false;
+  if (Dark) SetPropW(Wnd, DarkClassProperty, reinterpret_cast<HANDLE>(1));
+  else RemovePropW(Wnd, DarkClassProperty);
+  return true;
 }

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "moxWin32Failure.h"
-
 #include "moxDarkParts.h"
 #include "moxPalette.h"
+#include "moxWin32Failure.h"
 
 namespace {
 

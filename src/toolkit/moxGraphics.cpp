@@ -1,11 +1,11 @@
 #include "moxGraphics.h"
 
-#include "moxPalette.h"
-
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <utility>
+
+#include "moxPalette.h"
 
 COLORREF ColorToRGB(TmoxColor Color) noexcept { return Palette().Rgb(Color); }
 

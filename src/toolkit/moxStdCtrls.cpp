@@ -247,8 +247,8 @@ void TmoxButton::CreateParams(TmoxCreateParams &Params) {
 }
 
 void TmoxButton::WndProc(TmoxMessage &Message) {
-  // While dark the button paints itself: themed push buttons ignore the text colour.
   TrackHot(Message.Msg);
+  // While dark the button paints itself: themed push buttons ignore the text colour.
   if (Palette().IsDark()) {
     if (Message.Msg == WM_PAINT) {
       PaintDarkPushButton(GetWindowHandle(), FHot);
@@ -271,8 +271,12 @@ void TmoxButton::WndProc(TmoxMessage &Message) {
 }
 
 void TmoxButton::TrackHot(UINT Msg) {
-  // The system does not tell every button's hot state (wine keeps it to itself): the button
-  // follows the mouse itself and, while dark, shows it.
+  // The system does not tell every button's hot state (wine keeps it to itself): while dark the
+  // button follows the mouse itself, to show it. In light mode the system's drawing shows it.
+  if (!Palette().IsDark()) {
+    FHot = false;
+    return;
+  }
   const bool hot = Msg == WM_MOUSEMOVE ? true : Msg == WM_MOUSELEAVE ? false : FHot;
   if (hot == FHot) return;
   FHot = hot;
@@ -280,7 +284,7 @@ void TmoxButton::TrackHot(UINT Msg) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, GetWindowHandle(), 0};
     TrackMouseEvent(&track);
   }
-  if (Palette().IsDark()) Invalidate();
+  Invalidate();
 }
 
 void TmoxButton::AppearanceChanged() {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -28,6 +27,7 @@
 #include "moxFormats.h"
 #include "moxShellFixedTexts.h"
 #include "moxPalette.h"
+#include "moxScope.h"
 #include "moxSystem.h"
 #include "moxText.h"
 
@@ -171,7 +171,6 @@ void ExpectReadableDark(const TCapture &Capture, HWND Form, const char *State) {
   for (const TShownText &t : texts) {
     const TTextLook look = LookAt(Capture, t.Area);
     const std::string what = WideToUtf8(t.What) + " ground " + std::to_string(look.Ground) + " ink " + std::to_string(look.Ink);
-    if (std::getenv("MOX_TEST_VERBOSE")) std::printf("%s %d %s ratio %.2f\n", State, t.Enabled, what.c_str(), look.Ratio);
     if (look.Ground == highlight) {
       // A selection in the system's highlight stays the system's, with the system's text on it.
       EXPECT_EQ(look.Ink, GetSysColor(COLOR_HIGHLIGHTTEXT)) << what;
@@ -179,7 +178,7 @@ void ExpectReadableDark(const TCapture &Capture, HWND Form, const char *State) {
     }
     if (t.Enabled) {
       EXPECT_GE(look.Ratio, 4.5) << what;
-      EXPECT_TRUE(Luminance(look.Ground) < 0.1 || look.Ground == highlight) << what << ": not on a dark ground";
+      EXPECT_LT(Luminance(look.Ground), 0.1) << what << ": not on a dark ground";
       lowestEnabled = std::min(lowestEnabled, look.Ratio);
     } else {
       EXPECT_GE(look.Ratio, 2.0) << what;
@@ -240,19 +239,18 @@ TCapture CaptureAsShown(HWND Form) {
   GetClientRect(Form, &r);
   capture.Width = r.right;
   capture.Height = r.bottom;
-  HDC source = GetDC(Form);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP bitmap = CreateCompatibleBitmap(source, capture.Width, capture.Height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, capture.Width, capture.Height, source, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
+  const TmoxWindowDC source(Form);
+  const TmoxMeasureDC memory;
+  const TmoxUniqueGdiObject bitmap(CreateCompatibleBitmap(source.Get(), capture.Width, capture.Height));
+  {
+    const TmoxSelectObject selected(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, capture.Width, capture.Height, source.Get(), 0, 0, SRCCOPY);
+  }
   BITMAPINFO bmi{};
   bmi.bmiHeader = {sizeof bmi.bmiHeader, capture.Width, -capture.Height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   capture.Bgr.resize(static_cast<size_t>((capture.Width * 3 + 3) & ~3) * capture.Height);
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(capture.Height), capture.Bgr.data(), &bmi, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(Form, source);
+  GetDIBits(memory.Get(), bitmap.Get<HBITMAP>(), 0, static_cast<UINT>(capture.Height), capture.Bgr.data(), &bmi,
+            DIB_RGB_COLORS);
   return capture;
 }
 
