@@ -80,9 +80,6 @@ void DrawDarkFocus(HDC DC, const RECT &R, P Ground) noexcept {
   DrawFocusRect(DC, &R);
 }
 
-// Lengths scale with the device's DPI: the box and the arrow are 96-DPI figures.
-int Scaled(HDC DC, int Pixels) noexcept { return MulDiv(Pixels, GetDeviceCaps(DC, LOGPIXELSY), 96); }
-
 // A check mark (two strokes) in Part inside Box.
 void DrawCheckMark(HDC DC, const RECT &Box, P Part) noexcept {
   const int w = Box.right - Box.left;
@@ -93,19 +90,21 @@ void DrawCheckMark(HDC DC, const RECT &Box, P Part) noexcept {
   Polyline(DC, points, 3);
 }
 
-// A chevron in Part, centred in Area, pointing down (or up).
+// A chevron in Part, centred in Area, pointing down (or up). Its size follows the area's width,
+// which the system gives an arrow button at the window's DPI.
 void DrawArrow(HDC DC, const RECT &Area, P Part, bool Up = false) noexcept {
-  const int half = std::max(2, Scaled(DC, 4));
+  const int width = Area.right - Area.left;
+  const int half = std::max(2, width / 4);
   const int side = Up ? -1 : 1;  // which way the point goes
   const int cx = (Area.left + Area.right) / 2, cy = (Area.top + Area.bottom) / 2 + side * half / 4;
-  const TDarkPen pen(DC, Part, std::max(1, Scaled(DC, 1)));
+  const TDarkPen pen(DC, Part, std::max(1, width / 12));
   const POINT points[] = {{cx - half, cy - side * half / 2}, {cx, cy + side * half / 2}, {cx + half + 1, cy - side * (half / 2 + 1)}};
   Polyline(DC, points, 3);
 }
 
 }  // namespace
 
-void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) noexcept {
+void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
@@ -118,7 +117,7 @@ void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) noexcept {
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | prefix);
 }
 
-void PaintDarkCheckBox(HWND Wnd) noexcept {
+void PaintDarkCheckBox(HWND Wnd) {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
@@ -127,13 +126,15 @@ void PaintDarkCheckBox(HWND Wnd) noexcept {
   const bool enabled = look.Enabled, hot = look.Hot;
   Fill(dc, client, P::Background);
 
-  // The caption keeps the place the layout gave it: the box takes what is left of it on the left.
+  // The caption keeps the place the layout gave it; the box takes what is left of it on the left,
+  // the glyph's size at the window's DPI that the layout measured (the layout gives a check box
+  // the glyph, the caption and 2 pixels).
   const std::wstring caption = L" " + WindowText(Wnd);
   RECT textRect{0, 0, 0, 0};
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_CALCRECT | DT_SINGLELINE);
   const int textWidth = textRect.right - textRect.left;
   const int textLeft = std::max<LONG>(0, client.right - textWidth - 2);
-  const int box = std::max(5, std::min({Scaled(dc, 13), static_cast<int>(client.bottom), textLeft > 0 ? textLeft : 13}));
+  const int box = std::max(5, static_cast<int>(textLeft > 0 ? std::min<LONG>(textLeft, client.bottom) : client.bottom));
   const int boxTop = (client.bottom - box) / 2;
   const RECT boxRect{0, boxTop, box, boxTop + box};
   Fill(dc, boxRect, !enabled ? P::Background : look.Pushed ? P::Pressed : hot ? P::Hot : P::Raised);
@@ -152,7 +153,7 @@ void PaintDarkCheckBox(HWND Wnd) noexcept {
   }
 }
 
-void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept {
+void PaintDarkPushButton(HWND Wnd, bool Hot) {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
@@ -178,12 +179,13 @@ void PaintDarkPushButton(HWND Wnd, bool Hot) noexcept {
             DT_SINGLELINE | DT_VCENTER | DT_CENTER | (look.Cues.HideAccel ? DT_HIDEPREFIX : 0));
   if (focused && !look.Cues.HideFocus) {
     RECT focus = client;
-    InflateRect(&focus, -Scaled(dc, 3), -Scaled(dc, 3));
+    const int inset = std::max(2, static_cast<int>(client.bottom / 7));  // 3 pixels on a button of 14 dialog units at 96 DPI
+    InflateRect(&focus, -inset, -inset);
     DrawDarkFocus(dc, focus, pushed ? P::Pressed : hot ? P::Hot : P::Raised);
   }
 }
 
-void PaintDarkComboBox(HWND Wnd) noexcept {
+void PaintDarkComboBox(HWND Wnd) {
   TPaintScope paint(Wnd);
   HDC dc = paint.DC();
   if (!dc) return;
