@@ -14,6 +14,7 @@
 #include "moxFormats.h"
 #include "moxPalette.h"
 #include "moxShellFixedTexts.h"
+#include "moxWin32Failure.h"
 
 namespace {
 
@@ -274,8 +275,9 @@ void Tmox7zOutParamsEdit::ShowError(const std::wstring &AMessage) {
   SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(tip, TTM_SETTITLEW, TTI_ERROR, reinterpret_cast<LPARAM>(FixedText(L"Not applied").c_str()));
+  // The message wraps at the edit's width; at 200 pixels when the width cannot be read.
   RECT bounds{};
-  GetWindowRect(edit, &bounds);
+  if (!Win32Succeeded(GetWindowRect(edit, &bounds), "GetWindowRect")) bounds = {};
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, std::max<LONG>(bounds.right - bounds.left, 200));
   // Its window text too, so that the message can be read from outside as any window's text.
   SetWindowTextW(tip, FError.c_str());
@@ -292,9 +294,10 @@ void Tmox7zOutParamsEdit::TrackTip(bool Show) {
   if (!FTip || !edit) return;
   if (Show) {
     // Below the edit where it is now: the dialog may have moved while the tip was hidden.
+    // Where the edit cannot be read, the tip stays where it was last placed.
     RECT bounds{};
-    GetWindowRect(edit, &bounds);
-    SendMessageW(FTip.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(bounds.left + (bounds.bottom - bounds.top), bounds.bottom));
+    if (Win32Succeeded(GetWindowRect(edit, &bounds), "GetWindowRect"))
+      SendMessageW(FTip.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(bounds.left + (bounds.bottom - bounds.top), bounds.bottom));
   }
   TTTOOLINFOW tool = EditTool(edit);
   SendMessageW(FTip.Get(), TTM_TRACKACTIVATE, Show ? TRUE : FALSE, reinterpret_cast<LPARAM>(&tool));

@@ -7,6 +7,7 @@
 
 #include "moxPalette.h"
 #include "moxScope.h"
+#include "moxWin32Failure.h"
 
 namespace {
 
@@ -259,8 +260,10 @@ void PaintDarkEditFrame(HWND Wnd) noexcept {
   HDC dc = windowDC.Get();
   if (!dc) return;
   RECT window{}, client{};
-  GetWindowRect(Wnd, &window);
-  GetClientRect(Wnd, &client);
+  // Without its rectangles the frame cannot be placed: the system's frame stays.
+  if (!Win32Succeeded(GetWindowRect(Wnd, &window), "GetWindowRect") ||
+      !Win32Succeeded(GetClientRect(Wnd, &client), "GetClientRect"))
+    return;
   MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT *>(&client), 2);
   OffsetRect(&client, -window.left, -window.top);
   OffsetRect(&window, -window.left, -window.top);
