@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <type_traits>
 
 #include "mox7zOutParameters.h"
 #include "mox7zParamControls.h"
@@ -50,31 +48,19 @@ enum : UINT {
   kMenuCommandLine,
 };
 
-// One owner of a menu handle.
-struct TMenuDeleter {
-  void operator()(HMENU Menu) const noexcept { DestroyMenu(Menu); }
-};
-using TUniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, TMenuDeleter>;
-
 // Puts TEXT on the clipboard for OWNER; false when the clipboard would not take it.
 bool PutOnClipboard(HWND Owner, const std::wstring &Text) {
   const std::size_t bytes = (Text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  TmoxUniqueGlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
   if (!memory) return false;
-  void *target = GlobalLock(memory);
-  if (!target) {
-    GlobalFree(memory);
-    return false;
-  }
+  void *target = GlobalLock(memory.Get());
+  if (!target) return false;
   std::memcpy(target, Text.c_str(), bytes);
-  GlobalUnlock(memory);
-  if (!OpenClipboard(Owner)) {
-    GlobalFree(memory);
-    return false;
-  }
-  const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
+  GlobalUnlock(memory.Get());
+  if (!OpenClipboard(Owner)) return false;
+  const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory.Get());
   CloseClipboard();
-  if (!put) GlobalFree(memory);  // the clipboard owns it only once it took it
+  if (put) (void)memory.Release();  // the clipboard owns it once it took it
   return put;
 }
 
@@ -140,7 +126,7 @@ void Tmox7zOutParamsEdit::ShowContextMenu(POINT Screen) {
   HWND edit = GetHandle();
   if (GetFocus() != edit) ::SetFocus(edit);
   if (Screen.x == -1 && Screen.y == -1) Screen = KeyboardMenuPoint();
-  TUniqueMenu menu(CreatePopupMenu());
+  TmoxUniqueMenu menu(CreatePopupMenu());
   if (!menu) return;
   DWORD start = 0, end = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -164,13 +150,13 @@ void Tmox7zOutParamsEdit::ShowContextMenu(POINT Screen) {
       {kMenuCommandLine, L"Copy as 7-Zip command line", static_cast<bool>(FOnCommandLine)},
   };
   for (const auto &e : kEntries) {
-    const BOOL added = e.Text ? AppendMenuW(menu.get(), MF_STRING | (e.Enabled ? MF_ENABLED : MF_GRAYED), e.ID,
+    const BOOL added = e.Text ? AppendMenuW(menu.Get(), MF_STRING | (e.Enabled ? MF_ENABLED : MF_GRAYED), e.ID,
                                             FixedTextWithKey(e.Text).c_str())
-                              : AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+                              : AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     if (!added) return;
   }
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, Screen.x, Screen.y, 0, edit, nullptr));
+      TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, Screen.x, Screen.y, 0, edit, nullptr));
   switch (chosen) {
     case kMenuUndo: SendMessageW(edit, WM_UNDO, 0, 0); break;
     case kMenuCut: SendMessageW(edit, WM_CUT, 0, 0); break;

@@ -565,10 +565,7 @@ POINT TmoxWinControl::GetClientOrigin() {
 }
 
 std::wstring TmoxWinControl::GetCaption() const {
-  if (!FHandle) return FCaption;
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(FHandle, text.data(), static_cast<int>(text.size()))));
-  return text;
+  return FHandle ? ReadWindowText(FHandle) : FCaption;
 }
 
 void TmoxWinControl::SetCaption(const std::wstring &Value) {

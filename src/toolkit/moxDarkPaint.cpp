@@ -8,16 +8,11 @@
 #include "moxPalette.h"
 #include "moxScope.h"
 #include "moxWin32Failure.h"
+#include "moxWindowObjects.h"
 
 namespace {
 
 using P = TmoxDarkPart;
-
-std::wstring WindowText(HWND Wnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Wnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(Wnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 // The painting of one paint message: BeginPaint and EndPaint, the window's font selected, the
 // background transparent for text.
@@ -113,7 +108,7 @@ void PaintDarkDisabledLabel(HWND Wnd, HBRUSH Ground) {
   GetClientRect(Wnd, &client);
   FillRect(dc, &client, Ground);
   SetTextColor(dc, Palette().Dark(P::DisabledText));
-  const std::wstring text = WindowText(Wnd);
+  const std::wstring text = ReadWindowText(Wnd);
   const UINT prefix = (GetWindowLongW(Wnd, GWL_STYLE) & SS_NOPREFIX) ? DT_NOPREFIX : KeyboardCues(Wnd).HideAccel ? DT_HIDEPREFIX : 0;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | prefix);
 }
@@ -130,7 +125,7 @@ void PaintDarkCheckBox(HWND Wnd) {
   // The caption keeps the place the layout gave it; the box takes what is left of it on the left,
   // the glyph's size at the window's DPI that the layout measured (the layout gives a check box
   // the glyph, the caption and 2 pixels).
-  const std::wstring caption = L" " + WindowText(Wnd);
+  const std::wstring caption = L" " + ReadWindowText(Wnd);
   RECT textRect{0, 0, 0, 0};
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_CALCRECT | DT_SINGLELINE);
   const int textWidth = textRect.right - textRect.left;
@@ -173,7 +168,7 @@ void PaintDarkPushButton(HWND Wnd, bool Hot) {
     Frame(dc, inner, P::HotBorder);
   }
   SetTextColor(dc, Palette().Dark(enabled ? P::Text : P::DisabledText));
-  const std::wstring caption = WindowText(Wnd);
+  const std::wstring caption = ReadWindowText(Wnd);
   RECT text = client;
   if (pushed) OffsetRect(&text, 1, 1);
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,

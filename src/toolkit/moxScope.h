@@ -89,6 +89,8 @@ class TmoxUniqueHandle {
 namespace moxScopeDetail {
 inline void DestroyWindowHandle(HWND AWnd) noexcept { DestroyWindow(AWnd); }
 inline void DeleteGdiObject(HGDIOBJ AObject) noexcept { DeleteObject(AObject); }
+inline void DestroyMenuHandle(HMENU AMenu) noexcept { DestroyMenu(AMenu); }
+inline void FreeGlobalMemory(HGLOBAL AMemory) noexcept { GlobalFree(AMemory); }
 template <typename TInterface>
 void ReleaseInterface(TInterface *AInterface) noexcept {
   AInterface->Release();
@@ -99,6 +101,10 @@ void ReleaseInterface(TInterface *AInterface) noexcept {
 using TmoxUniqueWindow = TmoxUniqueHandle<HWND, &moxScopeDetail::DestroyWindowHandle>;
 // A brush, pen, font or bitmap this code made and deletes (never a stock object).
 using TmoxUniqueGdiObject = TmoxUniqueHandle<HGDIOBJ, &moxScopeDetail::DeleteGdiObject>;
+// A menu this code made (a context menu) and destroys.
+using TmoxUniqueMenu = TmoxUniqueHandle<HMENU, &moxScopeDetail::DestroyMenuHandle>;
+// Global memory this code allocated; Release() it once the clipboard has taken it.
+using TmoxUniqueGlobalMemory = TmoxUniqueHandle<HGLOBAL, &moxScopeDetail::FreeGlobalMemory>;
 // One reference to a system COM interface (a C++ class with virtual methods, as oleacc and oleaut32
 // hand out; the module interfaces of the table kind have mox7z.h's TmoxComPtr), released when the
 // owner goes. It takes over the reference it is given (no AddRef); an out-parameter is filled

@@ -34,3 +34,9 @@ TmoxWindowObjectMap &WindowObjects() noexcept {
   static TmoxWindowObjectMap *const map = new TmoxWindowObjectMap;
   return *map;
 }
+
+std::wstring ReadWindowText(HWND Wnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Wnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(Wnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}

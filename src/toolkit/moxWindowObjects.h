@@ -16,7 +16,11 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <unordered_map>
+
+// The text of a window of this process as the system holds it now (its caption, an edit's contents).
+std::wstring ReadWindowText(HWND Wnd);
 
 class TmoxWinControl;
 
